@@ -1,0 +1,15 @@
+// The tally that gives a test its answer: how many of its pairs become the same
+// pair once each is divided by the gcd of its two members.
+#pragma once
+
+#include <map>
+#include <utility>
+
+// Count of each reduced pair seen in the current test.
+extern std::map<std::pair<int, int>, int> A;
+
+int gcd(int a, int b);
+
+// Counts the line (a, b) as its reduced pair and raises mx to that pair's
+// count when the count exceeds it, so mx is always the largest count in A.
+void tally(int a, int b, int &mx);
