@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ std::vector<std::string> command; // what runs the program
 std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
 std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
 
-// Every file of a run, in the order the program writes them.
+// Every file of a run, in the order the program writes them, which for these
+// two-digit numbers is also their sorted order.
 std::vector<std::string> all_files() {
     std::vector<std::string> names;
     for (int N = 15; N <= 35; N++) {
@@ -97,6 +99,8 @@ Outcome run(const fs::path &dir, Stdout stdout_as = Stdout::Captured,
 
     std::fflush(nullptr);
     const pid_t pid = fork();
+    if (pid < 0)
+        throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
         const int in_fd = open("/dev/null", O_RDONLY);
         const int out_fd = stdout_as == Stdout::Full ? open("/dev/full", O_WRONLY)
