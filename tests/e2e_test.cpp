@@ -33,6 +33,9 @@ std::vector<std::string> command; // what runs the program
 std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
 std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
 
+// One line "a b" of an input file, as the program must write it.
+std::string input_line(int a, int b) { return std::to_string(a) + " " + std::to_string(b) + newline; }
+
 // Every file of a run, in the order the program writes them, which for these
 // two-digit numbers is also their sorted order.
 std::vector<std::string> all_files() {
@@ -140,7 +143,7 @@ void expect_valid_test(const fs::path &dir, int N) {
         int a = 0, b = 0;
         numbers >> a >> b;
         EXPECT_TRUE(1 <= a && a <= 20 && b % a == 0 && a <= b && b <= 50 * a) << "line " << a << " " << b;
-        rebuilt += std::to_string(a) + " " + std::to_string(b) + newline;
+        rebuilt += input_line(a, b);
         const int g = std::gcd(a, b);
         answer = std::max(answer, ++counts[{a / g, b / g}]);
     }
@@ -196,7 +199,7 @@ std::map<std::string, std::string> inputs_from_seed(unsigned seed) {
         for (int i = 0; i < n; i++) {
             const int a = std::rand() % 20 + 1;
             const int k = std::rand() % 50 + 1;
-            text += std::to_string(a) + " " + std::to_string(k * a) + newline;
+            text += input_line(a, k * a);
         }
         inputs[in_name(N)] = text;
     }
