@@ -2,15 +2,22 @@
 // a line count and that many lines "a b" with b a multiple of a, and .N.out,
 // the largest number of those pairs that are equal once reduced by their gcd.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <unistd.h>
 
 #include "tally.h"
 
-char infile[128]; // name of the file standard output is on; empty before the first
+// The tests written, and the moduli of the draws: a line count below 101, and
+// per line a from 1 to 20 and a multiplier k from 1 to 50, with b = k * a.
+constexpr int first_test = 15, last_test = 35;
+constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
+
+char infile[128]; // name of the file standard output is on
 
 // The one way out on failure: name the file and the system's reason.
 [[noreturn]] static void fail() {
@@ -25,37 +32,56 @@ static void flush() {
         fail();
 }
 
-// Moves standard output onto the file that fmt names for test N, once the
-// file before it has been written whole.
-static void reopen(const char *fmt, int N) {
-    if (*infile)
-        flush();
-    std::sprintf(infile, fmt, N);
+// Makes sure the file standard output is on was written whole. Some file
+// systems (network mounts, quotas) report a failed write only when a
+// descriptor of the file is closed, and freopen drops that status: closing a
+// duplicate learns it while the file's name is still in infile.
+static void complete() {
+    flush();
+    const int duplicate = dup(fileno(stdout));
+    if (duplicate < 0 || close(duplicate) != 0)
+        fail();
+}
+
+// Moves standard output onto the file named in infile.
+static void open_output() {
     if (!std::freopen(infile, "w", stdout))
         fail();
 }
 
 int main() {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write then fails with EFBIG and is reported,
+    // instead of the signal ending the process before it can say which file.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     int mx = 0;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    for (int N = 15; N <= 35; N++) {
+    for (int N = first_test; N <= last_test; N++) {
         A.clear();
         mx = 0;
-        reopen(".%d.in", N);
-        int n = std::rand() % 101;
+        std::sprintf(infile, ".%d.in", N);
+        open_output();
+        int n = std::rand() % count_modulus;
         std::cout << n << '\n';
         flush();
         for (int i = 0; i < n; i++) {
-            int a = std::rand() % 20 + 1;
+            int a = std::rand() % a_modulus + 1;
             std::cout << a << " ";
-            int b = (std::rand() % 50 + 1) * a;
+            int b = (std::rand() % k_modulus + 1) * a;
             std::cout << b << '\n';
             flush();
             tally(a, b, mx);
         }
-        reopen(".%d.out", N);
+        complete();
+        std::sprintf(infile, ".%d.out", N);
+        open_output();
         std::cout << mx;
+        if (N < last_test)
+            complete();
     }
-    flush();
+    // Closing the last file flushes it and learns its close status at once.
+    if (std::fclose(stdout) != 0)
+        fail();
     return 0;
 }
