@@ -1,0 +1,92 @@
+// A file system for the tests: it passes everything through to a backing
+// directory, except that closing a descriptor of one named file fails with
+// EDQUOT, as a full quota on a network or FUSE mount reports it.
+//
+// Usage: failing_close_fs BACKING MOUNTPOINT NAME
+// It runs in the foreground until it is sent SIGTERM, then unmounts.
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string backing;      // the directory that holds the files
+std::string failing_path; // "/NAME": the file whose closes fail
+
+std::string real(const char *path) { return backing + path; }
+
+// The FUSE convention: 0 on success, else the negated errno.
+int result(int status) { return status < 0 ? -errno : status; }
+
+int get_attributes(const char *path, struct stat *st, fuse_file_info *) {
+    return result(lstat(real(path).c_str(), st));
+}
+
+int read_directory(const char *path, void *buffer, fuse_fill_dir_t fill, off_t, fuse_file_info *,
+                   fuse_readdir_flags) {
+    DIR *dir = opendir(real(path).c_str());
+    if (!dir)
+        return -errno;
+    while (const dirent *entry = readdir(dir))
+        fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags{});
+    closedir(dir);
+    return 0;
+}
+
+int create(const char *path, mode_t mode, fuse_file_info *info) {
+    const int fd = open(real(path).c_str(), info->flags, mode);
+    info->fh = static_cast<uint64_t>(fd);
+    return result(fd < 0 ? -1 : 0);
+}
+
+int open_file(const char *path, fuse_file_info *info) { return create(path, 0, info); }
+
+int truncate_file(const char *path, off_t size, fuse_file_info *) {
+    return result(truncate(real(path).c_str(), size));
+}
+
+int read_file(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    return result(static_cast<int>(pread(static_cast<int>(info->fh), buffer, size, offset)));
+}
+
+int write_file(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    return result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
+}
+
+// Called on every close of a descriptor: where such file systems report a
+// write that did not reach the server.
+int flush(const char *path, fuse_file_info *) { return path == failing_path ? -EDQUOT : 0; }
+
+int release(const char *, fuse_file_info *info) { return result(close(static_cast<int>(info->fh))); }
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME\n", argv[0]);
+        return 2;
+    }
+    backing = argv[1];
+    failing_path = std::string("/") + argv[3];
+
+    fuse_operations operations{};
+    operations.getattr = get_attributes;
+    operations.readdir = read_directory;
+    operations.create = create;
+    operations.open = open_file;
+    operations.truncate = truncate_file;
+    operations.read = read_file;
+    operations.write = write_file;
+    operations.flush = flush;
+    operations.release = release;
+
+    char *fuse_argv[] = {argv[0], const_cast<char *>("-f"), const_cast<char *>("-s"), argv[2], nullptr};
+    return fuse_main(4, fuse_argv, &operations, nullptr);
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks the release archives and unpacks them for the end-to-end tests: the
+# checksums, each archive's exact contents and owner, and programs that run
+# on any system of their kind, with no build path in them and, on Windows, no
+# build time and a version.
+# Usage: release_contents.sh DIST_DIR UNPACK_DIR SOURCE_DIR VERSION LINUX_NAME WINDOWS_NAME
+set -euo pipefail
+dist=$1 unpacked=$2 source=$3 version=$4 linux=$5 windows=$6
+
+for tool in file mandoc strings x86_64-w64-mingw32-objdump; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+for archive in "$dist/$linux.tar.gz" "$dist/$windows.zip"; do
+    [ -f "$archive" ] || { echo "skipped: no $archive (bash scripts/dist makes it)"; exit 77; }
+done
+failed=0
+check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
+}
+listing() { cmake -E tar tf "$1" | sort; }
+
+check "checksums" sh -c 'cd "$1" && sha256sum --quiet -c SHA256SUMS' - "$dist"
+check "$linux.tar.gz holds the installed tree" diff - <(listing "$dist/$linux.tar.gz") <<END
+$linux/bin/
+$linux/bin/ratiogen
+$linux/share/
+$linux/share/doc/
+$linux/share/doc/ratiogen/
+$linux/share/doc/ratiogen/LICENSE
+$linux/share/doc/ratiogen/README.md
+$linux/share/man/
+$linux/share/man/man1/
+$linux/share/man/man1/ratiogen.1
+END
+check "$windows.zip holds the program and its papers side by side" diff - <(listing "$dist/$windows.zip") <<END
+$windows/LICENSE
+$windows/README.md
+$windows/ratiogen.exe
+END
+check "every entry of $linux.tar.gz belongs to root" \
+    sh -c '! tar --numeric-owner -tvzf "$1" | grep -v " 0/0 "' - "$dist/$linux.tar.gz"
+
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$dist/$linux.tar.gz" && cmake -E tar xf "$dist/$windows.zip")
+program=$unpacked/$linux/bin/ratiogen
+exe=$unpacked/$windows/ratiogen.exe
+
+check "the Linux program is static and stripped" \
+    sh -c 'file "$1" | grep "statically linked" | grep -q ", stripped"' - "$program"
+check "the Windows program is a stripped x86-64 console program" \
+    sh -c 'file "$1" | grep "PE32+ executable (console) x86-64" | grep -qv "not stripped"' - "$exe"
+check "the Windows program imports only what Windows ships" diff - <(
+    x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort -u) <<END
+KERNEL32.dll
+msvcrt.dll
+END
+check "the Windows program carries no build time" \
+    sh -c 'x86_64-w64-mingw32-objdump -p "$1" | grep -Eq "^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$"' - "$exe"
+for field in ProductName FileDescription ProductVersion FileVersion; do
+    check "the Windows program's version resource has $field" sh -c 'strings -el "$1" | grep -qx "$2"' - "$exe" "$field"
+done
+check "the Windows program's version is $version" sh -c 'strings -el "$1" | grep -qx "$2"' - "$exe" "$version"
+check "no build path in the programs" sh -c '! grep -lF "$1" "$2" "$3"' - "$source" "$program" "$exe"
+check "the manual page is clean" \
+    sh -c '[ -z "$(mandoc -T lint "$1" 2>&1)" ]' - "$unpacked/$linux/share/man/man1/ratiogen.1"
+exit "$failed"
