@@ -67,7 +67,8 @@ std::vector<std::string> all_files() {
 }
 
 bool on_path(const std::string &program) {
-    std::istringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+    const char *const path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');)
         if (access((fs::path(dir) / program).c_str(), X_OK) == 0)
             return true;
@@ -144,6 +145,7 @@ Outcome run(const fs::path &dir, const Launch &how = {}) {
     std::vector<std::string> words = how.launcher;
     words.insert(words.end(), command.begin(), command.end());
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
