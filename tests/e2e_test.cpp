@@ -479,7 +479,7 @@ int main(int argc, char **argv) {
         const std::string word = argv[i];
         const bool is_path = word.find('/') != std::string::npos;
         if (is_path ? !fs::exists(word) : !on_path(word)) {
-            std::printf("skipped: %s is missing\n", word.c_str());
+            std::printf("cannot run: %s is missing\n", word.c_str());
             return skipped;
         }
         command.push_back(is_path ? fs::absolute(word).string() : word);

@@ -8,10 +8,10 @@ set -euo pipefail
 dist=$1 unpacked=$2 source=$3 version=$4 linux=$5 windows=$6
 
 for tool in file mandoc strings x86_64-w64-mingw32-objdump; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "cannot run: $tool is not installed"; exit 77; }
 done
 for archive in "$dist/$linux.tar.gz" "$dist/$windows.zip"; do
-    [ -f "$archive" ] || { echo "skipped: no $archive (bash scripts/dist makes it)"; exit 77; }
+    [ -f "$archive" ] || { echo "cannot run: no $archive (bash scripts/dist makes it)"; exit 77; }
 done
 failed=0
 check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails

@@ -5,7 +5,7 @@
 set -euo pipefail
 source=$1
 if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
-    echo "skipped: $source is not a git checkout"
+    echo "cannot run: $source is not a git checkout"
     exit 77
 fi
 work=$(mktemp -d)
