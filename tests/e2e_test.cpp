@@ -434,11 +434,12 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
     int writes = 0;
     for (std::string call; std::getline(calls, call);)
         writes += call.find(" write(1, ") != std::string::npos; // standard output, where the files are
-    size_t lines = 0;
-    for (const auto &[name, text] : entries(dir.path))
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".in") == 0)
-            lines += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    EXPECT_EQ(static_cast<size_t>(writes), lines + (last_test - first_test + 1));
+    int expected = 0;
+    for (int N = first_test; N <= last_test; N++) {
+        const std::string input = read_file(dir.path / in_name(N));
+        expected += static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
+    }
+    EXPECT_EQ(writes, expected);
 }
 
 // With the clock frozen, a run draws from exactly that second: two runs in it
