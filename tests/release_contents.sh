@@ -13,16 +13,27 @@ done
 for archive in "$dist/$linux.tar.gz" "$dist/$windows.zip"; do
     [ -f "$archive" ] || { echo "cannot run: no $archive (bash scripts/dist makes it)"; exit 77; }
 done
+
 failed=0
 check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
     local what=$1
     shift
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
 }
-listing() { cmake -E tar tf "$1" | sort; }
+checksums_match() { (cd "$dist" && sha256sum --quiet -c SHA256SUMS); }
+lists() { diff - <(cmake -E tar tf "$1" | sort); } # ARCHIVE, with the sorted entries on standard input
+owned_by_root() { ! tar --numeric-owner -tvzf "$1" | grep -v " 0/0 "; }
+# Pipes end in grep >/dev/null, not grep -q: under pipefail, a writer cut off early would fail the check.
+static_and_stripped() { file "$1" | grep "statically linked" | grep ", stripped" >/dev/null; }
+stripped_windows_console() { file "$1" | grep "PE32+ executable (console) x86-64" | grep -v "not stripped" >/dev/null; }
+imports() { diff - <(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {print $3}' | sort -u); }
+no_build_time() { x86_64-w64-mingw32-objdump -p "$1" | grep -E "^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$" >/dev/null; }
+has_text() { strings -el "$1" | grep -xF "$2" >/dev/null; } # EXE TEXT: a UTF-16 string, as resources hold them
+no_build_path() { ! grep -lF "$source" "$@"; }
+clean_manual() { [ -z "$(mandoc -T lint "$1" 2>&1)" ]; }
 
-check "checksums" sh -c 'cd "$1" && sha256sum --quiet -c SHA256SUMS' - "$dist"
-check "$linux.tar.gz holds the installed tree" diff - <(listing "$dist/$linux.tar.gz") <<END
+check "checksums" checksums_match
+check "$linux.tar.gz holds the installed tree" lists "$dist/$linux.tar.gz" <<END
 $linux/bin/
 $linux/bin/ratiogen
 $linux/share/
@@ -34,13 +45,12 @@ $linux/share/man/
 $linux/share/man/man1/
 $linux/share/man/man1/ratiogen.1
 END
-check "$windows.zip holds the program and its papers side by side" diff - <(listing "$dist/$windows.zip") <<END
+check "$windows.zip holds the program and its papers side by side" lists "$dist/$windows.zip" <<END
 $windows/LICENSE
 $windows/README.md
 $windows/ratiogen.exe
 END
-check "every entry of $linux.tar.gz belongs to root" \
-    sh -c '! tar --numeric-owner -tvzf "$1" | grep -v " 0/0 "' - "$dist/$linux.tar.gz"
+check "every entry of $linux.tar.gz belongs to root" owned_by_root "$dist/$linux.tar.gz"
 
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
@@ -48,22 +58,16 @@ mkdir -p "$unpacked"
 program=$unpacked/$linux/bin/ratiogen
 exe=$unpacked/$windows/ratiogen.exe
 
-check "the Linux program is static and stripped" \
-    sh -c 'file "$1" | grep "statically linked" | grep -q ", stripped"' - "$program"
-check "the Windows program is a stripped x86-64 console program" \
-    sh -c 'file "$1" | grep "PE32+ executable (console) x86-64" | grep -qv "not stripped"' - "$exe"
-check "the Windows program imports only what Windows ships" diff - <(
-    x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort -u) <<END
+check "the Linux program is static and stripped" static_and_stripped "$program"
+check "the Windows program is a stripped x86-64 console program" stripped_windows_console "$exe"
+check "the Windows program imports only what Windows ships" imports "$exe" <<END
 KERNEL32.dll
 msvcrt.dll
 END
-check "the Windows program carries no build time" \
-    sh -c 'x86_64-w64-mingw32-objdump -p "$1" | grep -Eq "^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$"' - "$exe"
-for field in ProductName FileDescription ProductVersion FileVersion; do
-    check "the Windows program's version resource has $field" sh -c 'strings -el "$1" | grep -qx "$2"' - "$exe" "$field"
+check "the Windows program carries no build time" no_build_time "$exe"
+for text in ProductName FileDescription ProductVersion FileVersion "$version"; do
+    check "the Windows program's version resource has $text" has_text "$exe" "$text"
 done
-check "the Windows program's version is $version" sh -c 'strings -el "$1" | grep -qx "$2"' - "$exe" "$version"
-check "no build path in the programs" sh -c '! grep -lF "$1" "$2" "$3"' - "$source" "$program" "$exe"
-check "the manual page is clean" \
-    sh -c '[ -z "$(mandoc -T lint "$1" 2>&1)" ]' - "$unpacked/$linux/share/man/man1/ratiogen.1"
+check "no build path in the programs" no_build_path "$program" "$exe"
+check "the manual page is clean" clean_manual "$unpacked/$linux/share/man/man1/ratiogen.1"
 exit "$failed"
