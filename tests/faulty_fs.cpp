@@ -1,9 +1,11 @@
 // A file system for the tests: it passes everything through to a backing
-// directory, except that closing a descriptor of one named file fails with
-// EDQUOT, as a full quota on a network or FUSE mount reports it.
+// directory, except for one named file, whose writes or closes fail as a
+// full disk or a full quota on a network or FUSE mount report it.
 //
-// Usage: failing_close_fs BACKING MOUNTPOINT NAME
-// It runs in the foreground until it is sent SIGTERM, then unmounts.
+// Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
+// FAULT is "write" (its writes fail with ENOSPC) or "close" (its closes fail
+// with EDQUOT). It runs in the foreground until it is sent SIGTERM, then
+// unmounts.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -17,12 +19,13 @@
 
 namespace {
 
-std::string backing;      // the directory that holds the files
-std::string failing_path; // "/NAME": the file whose closes fail
+std::string backing;     // the directory that holds the files
+std::string faulty_path; // "/NAME": the file that fails
+std::string fault;
 
 std::string real(const char *path) { return backing + path; }
 
-// The FUSE convention: 0 on success, else the negated errno.
+// The FUSE convention: a call's own result (0, or a byte count), else the negated errno.
 int result(int status) { return status < 0 ? -errno : status; }
 
 int get_attributes(const char *path, struct stat *st, fuse_file_info *) {
@@ -56,25 +59,30 @@ int read_file(const char *, char *buffer, size_t size, off_t offset, fuse_file_i
     return result(static_cast<int>(pread(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
-int write_file(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+int write_file(const char *path, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    if (path == faulty_path && fault == "write")
+        return -ENOSPC;
     return result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
 // Called on every close of a descriptor: where such file systems report a
 // write that did not reach the server.
-int flush(const char *path, fuse_file_info *) { return path == failing_path ? -EDQUOT : 0; }
+int flush(const char *path, fuse_file_info *) {
+    return path == faulty_path && fault == "close" ? -EDQUOT : 0;
+}
 
 int release(const char *, fuse_file_info *info) { return result(close(static_cast<int>(info->fh))); }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|close\n", argv[0]);
         return 2;
     }
     backing = argv[1];
-    failing_path = std::string("/") + argv[3];
+    faulty_path = std::string("/") + argv[3];
+    fault = argv[4];
 
     fuse_operations operations{};
     operations.getattr = get_attributes;
@@ -87,6 +95,6 @@ int main(int argc, char **argv) {
     operations.flush = flush;
     operations.release = release;
 
-    char *fuse_argv[] = {argv[0], const_cast<char *>("-f"), const_cast<char *>("-s"), argv[2], nullptr};
-    return fuse_main(4, fuse_argv, &operations, nullptr);
+    char *fuse_argv[] = {argv[0], const_cast<char *>("-f"), const_cast<char *>("-s"), argv[2]};
+    return fuse_main(static_cast<int>(std::size(fuse_argv)), fuse_argv, &operations, nullptr);
 }

@@ -1,0 +1,136 @@
+#include "model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <regex>
+#include <sstream>
+#include <utility>
+
+Platform platform;
+std::string newline;
+
+void set_platform(Platform target) {
+    platform = target;
+    newline = target == Platform::Linux ? "\n" : "\r\n";
+}
+
+std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
+std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
+
+std::vector<std::string> all_files() {
+    std::vector<std::string> list;
+    for (int N = first_test; N <= last_test; N++) {
+        list.push_back(in_name(N));
+        list.push_back(out_name(N));
+    }
+    return list;
+}
+
+namespace {
+
+using Lines = std::vector<std::pair<int, int>>;
+
+// An input file as the program must write its lines.
+std::string input_file(const Lines &lines) {
+    std::string text = std::to_string(lines.size()) + newline;
+    for (const auto &[a, b] : lines)
+        text += std::to_string(a) + " " + std::to_string(b) + newline;
+    return text;
+}
+
+// The answer file for the lines: the largest count of one reduced pair.
+std::string answer_file(const Lines &lines) {
+    std::map<std::pair<int, int>, int> counts;
+    int answer = 0;
+    for (const auto &[a, b] : lines) {
+        const int g = std::gcd(a, b);
+        answer = std::max(answer, ++counts[{a / g, b / g}]);
+    }
+    return std::to_string(answer);
+}
+
+// The C runtime's generator that the program under test draws from, seeded
+// as the program seeds it.
+std::function<int()> generator(unsigned seed) {
+    if (platform == Platform::Windows) // the Windows C runtime's documented one
+        return [state = seed]() mutable {
+            state = state * 214013u + 2531011u;
+            return static_cast<int>(state >> 16 & 0x7FFF);
+        };
+    std::srand(seed); // this process's own C library's, as the Linux program's
+    return [] { return std::rand(); };
+}
+
+} // namespace
+
+Entries files_from_seed(unsigned seed) {
+    const std::function<int()> draw = generator(seed);
+    Entries files;
+    for (int N = first_test; N <= last_test; N++) {
+        Lines lines(static_cast<size_t>(draw() % count_modulus));
+        for (auto &[a, b] : lines) {
+            a = draw() % a_modulus + 1;
+            b = (draw() % k_modulus + 1) * a;
+        }
+        files[in_name(N)] = input_file(lines);
+        files[out_name(N)] = answer_file(lines);
+    }
+    return files;
+}
+
+void expect_valid_test(const fs::path &dir, int N) {
+    SCOPED_TRACE("test " + std::to_string(N));
+    const std::string input = read_file(dir / in_name(N));
+    std::istringstream numbers(input);
+    int n = -1;
+    numbers >> n;
+    ASSERT_TRUE(0 <= n && n < count_modulus) << "line count " << n;
+    Lines lines(static_cast<size_t>(n));
+    for (auto &[a, b] : lines) {
+        numbers >> a >> b;
+        EXPECT_TRUE(1 <= a && a <= a_modulus && b % a == 0 && a <= b && b <= k_modulus * a)
+            << "line " << a << " " << b;
+    }
+    // Rebuilding the file from its numbers catches any stray byte, sign,
+    // leading zero, wrong line ending or missing final newline.
+    EXPECT_EQ(input, input_file(lines));
+    EXPECT_EQ(read_file(dir / out_name(N)), answer_file(lines));
+}
+
+void expect_complete_run(const fs::path &dir, std::time_t earliest, std::time_t latest) {
+    const Entries found = entries(dir);
+    EXPECT_EQ(names(found), all_files()) << "exactly the 42 test files";
+    for (int N = first_test; N <= last_test; N++)
+        expect_valid_test(dir, N);
+    for (std::time_t second = earliest; second <= latest; second++)
+        if (found == files_from_seed(static_cast<unsigned>(second)))
+            return;
+    ADD_FAILURE() << "the files are those of no second from " << earliest << " to " << latest;
+}
+
+void expect_stopped_at(const fs::path &dir, const Outcome &result, const std::string &blocked,
+                       const std::string &reason) {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    const std::string because = reason.empty() ? "[^\r\n]+" : regex_literal(reason);
+    EXPECT_TRUE(std::regex_match(
+        result.err, std::regex("ratiogen: " + regex_literal(blocked) + ": " + because + newline)))
+        << result.err;
+
+    const std::vector<std::string> order = all_files();
+    const auto at = std::find(order.begin(), order.end(), blocked);
+    const Entries left = entries(dir);
+    for (auto name = order.begin(); name != order.end(); ++name) {
+        if (name != at) {
+            EXPECT_EQ(left.count(*name), name < at ? 1u : 0u) << *name;
+        }
+    }
+    const int blocked_test = std::stoi(blocked.substr(1));
+    for (int N = first_test; N < blocked_test; N++)
+        expect_valid_test(dir, N);
+}

@@ -1,0 +1,46 @@
+// What the program must write: the model the end-to-end tests hold its files
+// up against, for the platform it is built for.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+// Tests 15 to 35, each a line count below 101 and that many lines of a from
+// 1 to 20 and b = k * a, with k from 1 to 50.
+constexpr int first_test = 15, last_test = 35;
+constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
+
+enum class Platform { Linux, Windows };
+extern Platform platform;   // what the program under test is built for
+extern std::string newline; // how that platform ends a line
+
+void set_platform(Platform target);
+
+std::string in_name(int N);
+std::string out_name(int N);
+
+// Every file of a run, in the order the program writes them, which for these
+// two-digit numbers is also their sorted order.
+std::vector<std::string> all_files();
+
+// All 42 files a run seeded with seed writes, drawn from the C runtime's
+// generator of the platform.
+Entries files_from_seed(unsigned seed);
+
+// Checks test N as the program must leave it: the input file's exact bytes and
+// ranges, and an answer file holding what the input's lines give.
+void expect_valid_test(const fs::path &dir, int N);
+
+// Checks a whole run: exactly the 42 files, each test valid, and the files
+// those of one calendar second from earliest to latest, since without a seed
+// the program seeds its generator with the second it starts in.
+void expect_complete_run(const fs::path &dir, std::time_t earliest, std::time_t latest);
+
+// Checks a run that stopped at the file blocked: status 1, one line on
+// standard error naming the file and the reason (any, if none is given),
+// every test before that file complete and nothing written after it.
+void expect_stopped_at(const fs::path &dir, const Outcome &result, const std::string &blocked,
+                       const std::string &reason = "");
