@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Checks the release archives and unpacks them for the end-to-end tests: the
-# checksums, each archive's exact contents and owner, and programs that run
-# on any system of their kind, with no build path in them and, on Windows, no
-# build time and a version.
-# Usage: release_contents.sh DIST_DIR UNPACK_DIR SOURCE_DIR VERSION LINUX_NAME WINDOWS_NAME
+# Checks the release and unpacks its archives for the end-to-end tests: the
+# checksums, each archive's and package's exact contents in order and owner,
+# programs that run on any system of their kind, with no build path in them
+# and, on Windows, no build time and a version.
+# Usage: release_contents.sh DIST_DIR UNPACK_DIR SOURCE_DIR VERSION
 set -euo pipefail
-dist=$1 unpacked=$2 source=$3 version=$4 linux=$5 windows=$6
+dist=$1 unpacked=$2 source=$3 version=$4
+source "$(dirname "$0")/release_checks.sh"
 
-for tool in file mandoc strings x86_64-w64-mingw32-objdump; do
+# What an earlier run unpacked must not stand in for this release.
+rm -rf "$unpacked"
+linux=ratiogen-$version-linux-x86_64 arm=ratiogen-$version-linux-aarch64 windows=ratiogen-$version-windows-x86_64
+release=("$linux.tar.gz" "$arm.tar.gz" "$windows.zip" "ratiogen_${version}_amd64.deb" "ratiogen_${version}_arm64.deb"
+    "ratiogen-$version.buildinfo")
+for tool in file mandoc strings dpkg-deb x86_64-w64-mingw32-objdump; do
     command -v "$tool" >/dev/null || { echo "cannot run: $tool is not installed"; exit 77; }
 done
-for archive in "$dist/$linux.tar.gz" "$dist/$windows.zip"; do
-    [ -f "$archive" ] || { echo "cannot run: no $archive (bash scripts/dist makes it)"; exit 77; }
+for file in "${release[@]}"; do
+    [ -f "$dist/$file" ] || { echo "cannot run: no $dist/$file (bash scripts/dist makes it)"; exit 77; }
 done
 
 failed=0
@@ -20,54 +26,89 @@ check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
     shift
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
 }
-checksums_match() { (cd "$dist" && sha256sum --quiet -c SHA256SUMS); }
-lists() { diff - <(cmake -E tar tf "$1" | sort); } # ARCHIVE, with the sorted entries on standard input
-owned_by_root() { ! tar --numeric-owner -tvzf "$1" | grep -v " 0/0 "; }
-# Pipes end in grep >/dev/null, not grep -q: under pipefail, a writer cut off early would fail the check.
-static_and_stripped() { file "$1" | grep "statically linked" | grep ", stripped" >/dev/null; }
-stripped_windows_console() { file "$1" | grep "PE32+ executable (console) x86-64" | grep -v "not stripped" >/dev/null; }
-imports() { diff - <(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {print $3}' | sort -u); }
-no_build_time() { x86_64-w64-mingw32-objdump -p "$1" | grep -E "^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$" >/dev/null; }
-has_text() { strings -el "$1" | grep -xF "$2" >/dev/null; } # EXE TEXT: a UTF-16 string, as resources hold them
-no_build_path() { ! grep -lF "$source" "$@"; }
-clean_manual() { [ -z "$(mandoc -T lint "$1" 2>&1)" ]; }
-
-check "checksums" checksums_match
-check "$linux.tar.gz holds the installed tree" lists "$dist/$linux.tar.gz" <<END
-$linux/bin/
-$linux/bin/ratiogen
-$linux/share/
-$linux/share/doc/
-$linux/share/doc/ratiogen/
-$linux/share/doc/ratiogen/LICENSE
-$linux/share/doc/ratiogen/README.md
-$linux/share/man/
-$linux/share/man/man1/
-$linux/share/man/man1/ratiogen.1
+sums_cover_the_release() { diff <(printf '%s\n' "${release[@]}" | sort) <(awk '{ print $2 }' "$dist/SHA256SUMS" | sort); }
+tarball_entries() { # NAME: the Linux tree, in name order
+    sed "s|^|$1|" <<END
+/
+/bin/
+/bin/ratiogen
+/share/
+/share/doc/
+/share/doc/ratiogen/
+/share/doc/ratiogen/CHANGELOG.md
+/share/doc/ratiogen/LICENSE
+/share/doc/ratiogen/README.md
+/share/man/
+/share/man/man1/
+/share/man/man1/ratiogen.1
 END
-check "$windows.zip holds the program and its papers side by side" lists "$dist/$windows.zip" <<END
+}
+deb_entries() {
+    cat <<END
+./
+./usr/
+./usr/bin/
+./usr/bin/ratiogen
+./usr/share/
+./usr/share/doc/
+./usr/share/doc/ratiogen/
+./usr/share/doc/ratiogen/README.md
+./usr/share/doc/ratiogen/changelog.gz
+./usr/share/doc/ratiogen/copyright
+./usr/share/lintian/
+./usr/share/lintian/overrides/
+./usr/share/lintian/overrides/ratiogen
+./usr/share/man/
+./usr/share/man/man1/
+./usr/share/man/man1/ratiogen.1.gz
+END
+}
+
+check "checksums" checksums_match "$dist"
+check "SHA256SUMS lists every file of the release" sums_cover_the_release
+for name in "$linux" "$arm"; do
+    check "$name.tar.gz holds the installed tree" lists "$dist/$name.tar.gz" < <(tarball_entries "$name")
+    check "every entry of $name.tar.gz belongs to root" owned_by_root "$dist/$name.tar.gz"
+done
+check "$windows.zip holds the program and its documents side by side" lists "$dist/$windows.zip" <<END
+$windows/
+$windows/CHANGELOG.md
 $windows/LICENSE
 $windows/README.md
 $windows/ratiogen.exe
+$windows/ratiogen.html
 END
-check "every entry of $linux.tar.gz belongs to root" owned_by_root "$dist/$linux.tar.gz"
+for arch in amd64 arm64; do
+    deb=$dist/ratiogen_${version}_$arch.deb
+    check "the $arch package holds the installed tree" deb_lists "$deb" < <(deb_entries)
+    check "every entry of the $arch package belongs to root" deb_owned_by_root "$deb"
+    check "the $arch package is version $version for $arch" \
+        eval 'deb_field "$deb" Version "$version" && deb_field "$deb" Architecture "$arch"'
+done
 
-rm -rf "$unpacked"
 mkdir -p "$unpacked"
-(cd "$unpacked" && cmake -E tar xf "$dist/$linux.tar.gz" && cmake -E tar xf "$dist/$windows.zip")
-program=$unpacked/$linux/bin/ratiogen
-exe=$unpacked/$windows/ratiogen.exe
+for archive in "$linux.tar.gz" "$arm.tar.gz" "$windows.zip"; do
+    (cd "$unpacked" && cmake -E tar xf "$dist/$archive")
+done
+program=$unpacked/$linux/bin/ratiogen arm_program=$unpacked/$arm/bin/ratiogen exe=$unpacked/$windows/ratiogen.exe
 
 check "the Linux program is static and stripped" static_and_stripped "$program"
+check "the Linux program is for x86-64" eval 'file "$program" | grep "x86-64" >/dev/null'
+check "the ARM program is static and stripped" static_and_stripped "$arm_program"
+check "the ARM program is for 64-bit ARM" eval 'file "$arm_program" | grep "ARM aarch64" >/dev/null'
 check "the Windows program is a stripped x86-64 console program" stripped_windows_console "$exe"
 check "the Windows program imports only what Windows ships" imports "$exe" <<END
 KERNEL32.dll
 msvcrt.dll
 END
 check "the Windows program carries no build time" no_build_time "$exe"
-for text in ProductName FileDescription ProductVersion FileVersion "$version"; do
+for text in CompanyName ProductName FileDescription ProductVersion FileVersion InternalName OriginalFilename \
+    LegalCopyright "$version" "the ratiogen authors" "$(grep -m1 '^Copyright' "$source/LICENSE")"; do
     check "the Windows program's version resource has $text" has_text "$exe" "$text"
 done
-check "no build path in the programs" no_build_path "$program" "$exe"
+check "no build path in the programs" no_build_path "$source" "$program" "$arm_program" "$exe"
+check "no build path in the .buildinfo" no_build_path "$source" "$dist/ratiogen-$version.buildinfo"
 check "the manual page is clean" clean_manual "$unpacked/$linux/share/man/man1/ratiogen.1"
+check "the manual page gives the version" contains "$unpacked/$linux/share/man/man1/ratiogen.1" "$version"
+check "the Windows archive's manual is a page with the options" contains "$unpacked/$windows/ratiogen.html" "--seed"
 exit "$failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release twice, from two clones of the last commit in different
-# directories, one after the other, and requires the same bytes.
+# directories, one of them seen through disorderfs with its directories listed
+# in shuffled order, and requires the same bytes.
 # Usage: release_reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -8,10 +9,16 @@ if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
     echo "cannot run: $source is not a git checkout"
     exit 77
 fi
+for tool in disorderfs fusermount3; do
+    command -v "$tool" >/dev/null || { echo "cannot run: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for clone in first second/elsewhere; do
-    git clone -q "$source" "$work/$clone"
+trap 'fusermount3 -u "$work/shuffled" 2>/dev/null || true; rm -rf "$work"' EXIT
+git clone -q "$source" "$work/first"
+git clone -q "$source" "$work/second"
+mkdir "$work/shuffled"
+disorderfs --shuffle-dirents=yes "$work/second" "$work/shuffled" >/dev/null
+for clone in first shuffled; do
     if ! bash "$work/$clone/scripts/dist" >"$work/log" 2>&1; then
         cat "$work/log"
         exit 1
@@ -19,4 +26,7 @@ for clone in first second/elsewhere; do
 done
 echo "the release of $(git -C "$source" log -1 --format=%h), made twice:"
 cat "$work/first/dist/SHA256SUMS"
-diff -r "$work/first/dist" "$work/second/elsewhere/dist"
+if ! diff -r "$work/first/dist" "$work/shuffled/dist"; then
+    command -v diffoscope >/dev/null && diffoscope "$work/first/dist" "$work/shuffled/dist"
+    exit 1
+fi
