@@ -58,8 +58,11 @@ unsigned parse_seed(const char *text) {
     return static_cast<unsigned>(value);
 }
 
-// What getopt_long found wrong in the word it was reading. Its own messages
-// differ between C runtimes, so they are silenced and this says it instead.
+// What getopt_long found wrong in the word it was reading, said the same on
+// every C runtime: its own messages differ, and name the program by its path
+// on Windows. A short option is named by optopt, a long one by its word up to
+// any '='. A long option given a value it takes none of comes back as '?' from
+// glibc and as ':' from MinGW-w64, so the '=' tells it from a missing value.
 [[noreturn]] void bad_option(int found, const char *word) {
     if (std::strncmp(word, "--", 2) != 0) {
         const std::string option = {'-', static_cast<char>(optopt)};
@@ -92,7 +95,7 @@ std::optional<unsigned> parse_options(int argc, char **argv) {
     bool help_asked = false, version_asked = false;
     std::optional<unsigned> seed;
     for (;;) {
-        const int word = optind;
+        const int word = optind; // getopt_long moves optind on once it has read a word whole
         const int found = getopt_long(argc, argv, "+:hs:V", options, nullptr);
         if (found == -1)
             break;

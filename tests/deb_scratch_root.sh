@@ -20,6 +20,7 @@ install)
     man -M "$root/usr/share/man" -w ratiogen
     ;;
 remove)
+    [ -d "$root/var/lib/dpkg" ] || { echo "cannot run: nothing was installed in $root"; exit 77; }
     "${dpkg[@]}" --purge ratiogen
     left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
     [ -z "$left" ] || { printf 'left behind:\n%s\n' "$left"; exit 1; }
