@@ -5,15 +5,20 @@
 # early would fail the check.
 
 checksums_match() { (cd "$1" && sha256sum --quiet --strict -c SHA256SUMS); } # DIST
-lists() { # ARCHIVE, with its entries on standard input, in the order it must hold them
+lists_as_given() { # COMMAND...: it lists what standard input gives, in that order
     local listing
-    listing=$(cmake -E tar tf "$1") && diff - <(printf '%s\n' "$listing")
+    listing=$("$@") && diff - <(printf '%s\n' "$listing")
 }
-owned_by_root() { # TARBALL
+all_owned_by_root() { # COMMAND...: every entry of its verbose listing with numeric owners is 0/0
     local listing
-    listing=$(tar --numeric-owner -tvzf "$1") && ! grep -v " 0/0 " <<<"$listing"
+    listing=$("$@") && ! grep -v " 0/0 " <<<"$listing"
 }
-static_and_stripped() { file "$1" | grep "statically linked" | grep ", stripped" >/dev/null; }
+deb_data() { dpkg-deb --fsys-tarfile "$1" | tar "${@:2}"; } # DEB TAR_OPTION...: tar on the package's files
+lists() { lists_as_given cmake -E tar tf "$1"; }                   # ARCHIVE, with its entries on standard input
+owned_by_root() { all_owned_by_root tar --numeric-owner -tvzf "$1"; } # TARBALL
+deb_lists() { lists_as_given deb_data "$1" -t; }                   # DEB, with its entries on standard input
+deb_owned_by_root() { all_owned_by_root deb_data "$1" --numeric-owner -tv; }
+static_and_stripped() { file "$1" | grep "$2" | grep "statically linked" | grep ", stripped" >/dev/null; } # PROGRAM PROCESSOR
 stripped_windows_console() { file "$1" | grep "PE32+ executable (console) x86-64" | grep -v "not stripped" >/dev/null; }
 imports() { # EXE, with the DLLs it may import on standard input
     local dump
@@ -33,14 +38,6 @@ contains() { grep -F -- "$2" "$1" >/dev/null; } # FILE TEXT
 clean_manual() { # PAGE
     local lint
     [ -f "$1" ] && lint=$(mandoc -T lint -W warning "$1" 2>&1) && [ -z "$lint" ]
-}
-deb_lists() { # DEB, with its data entries on standard input, in the order it must hold them
-    local listing
-    listing=$(dpkg-deb --fsys-tarfile "$1" | tar -t) && diff - <(printf '%s\n' "$listing")
-}
-deb_owned_by_root() { # DEB
-    local listing
-    listing=$(dpkg-deb --fsys-tarfile "$1" | tar --numeric-owner -tv) && ! grep -v " 0/0 " <<<"$listing"
 }
 deb_field() { # DEB FIELD VALUE: the control field has the value
     local value

@@ -10,7 +10,7 @@ printf 'not a release file\n' >"$corrupt"
 
 failed=0
 for check in "checksums_match $work" "lists $corrupt" "owned_by_root $corrupt" \
-    "static_and_stripped $missing" "stripped_windows_console $missing" "imports $corrupt" \
+    "static_and_stripped $missing x86-64" "stripped_windows_console $missing" "imports $corrupt" \
     "no_build_time $corrupt" "has_text $missing ratiogen" "no_build_path /nowhere $missing" \
     "clean_manual $missing" "contains $missing ratiogen" "deb_lists $corrupt" "deb_owned_by_root $corrupt" \
     "deb_field $corrupt Version 1.1.0"; do

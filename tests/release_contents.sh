@@ -92,10 +92,8 @@ for archive in "$linux.tar.gz" "$arm.tar.gz" "$windows.zip"; do
 done
 program=$unpacked/$linux/bin/ratiogen arm_program=$unpacked/$arm/bin/ratiogen exe=$unpacked/$windows/ratiogen.exe
 
-check "the Linux program is static and stripped" static_and_stripped "$program"
-check "the Linux program is for x86-64" eval 'file "$program" | grep "x86-64" >/dev/null'
-check "the ARM program is static and stripped" static_and_stripped "$arm_program"
-check "the ARM program is for 64-bit ARM" eval 'file "$arm_program" | grep "ARM aarch64" >/dev/null'
+check "the Linux program is a static, stripped x86-64 one" static_and_stripped "$program" "x86-64"
+check "the ARM program is a static, stripped 64-bit ARM one" static_and_stripped "$arm_program" "ARM aarch64"
 check "the Windows program is a stripped x86-64 console program" stripped_windows_console "$exe"
 check "the Windows program imports only what Windows ships" imports "$exe" <<END
 KERNEL32.dll
