@@ -70,8 +70,10 @@ TEST(Run, WritesEveryTestSilentlyAndExitsZero) {
 
 TEST(Run, ReplacesLongerFilesOfAnEarlierRun) {
     const TempDir dir;
+    Entries stale;
     for (const std::string &name : all_files())
-        write_entries(dir.path, {{name, std::string(5000, '9') + "\n"}});
+        stale[name] = std::string(5000, '9') + "\n";
+    write_entries(dir.path, stale);
     const Outcome result = run(dir.path);
     EXPECT_EQ(result.status, 0);
     expect_complete_run(dir.path, result.started, result.ended);
