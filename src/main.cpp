@@ -52,5 +52,6 @@ int main(int argc, char **argv) {
             complete();
     }
     finish();
+    unlock_directory();
     return 0;
 }

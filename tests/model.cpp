@@ -104,7 +104,10 @@ void expect_valid_test(const fs::path &dir, int N) {
 
 void expect_complete_run(const fs::path &dir, std::time_t earliest, std::time_t latest) {
     const Entries found = entries(dir);
-    EXPECT_EQ(names(found), all_files()) << "exactly the 42 test files";
+    std::string listed;
+    for (const std::string &name : names(found))
+        listed += " " + name;
+    EXPECT_EQ(names(found), all_files()) << "exactly the 42 test files, not:" << listed;
     for (int N = first_test; N <= last_test; N++)
         expect_valid_test(dir, N);
     for (std::time_t second = earliest; second <= latest; second++)
