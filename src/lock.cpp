@@ -1,58 +1,114 @@
 #include "lock.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-namespace {
-HANDLE held = INVALID_HANDLE_VALUE;
-}
-
-// A file that only one process at a time can open, which the system deletes
-// when it is closed, at the latest when the process that holds it ends.
-void lock_directory() {
-    // A run that has just finished leaves its file pending deletion for a
-    // moment, and opening it then is denied: that is waited out too, a little.
-    constexpr int pending_tries = 20;
-    constexpr DWORD pause_ms = 20;
-    for (int denied = 0;; Sleep(pause_ms)) {
-        held = CreateFileA(".ratiogen.lock", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (held != INVALID_HANDLE_VALUE)
-            return;
-        const DWORD error = GetLastError();
-        const bool held_by_another = error == ERROR_SHARING_VIOLATION;
-        const bool being_deleted = error == ERROR_ACCESS_DENIED && ++denied <= pending_tries;
-        if (!held_by_another && !being_deleted)
-            return; // a directory that cannot hold the file: unlocked
-    }
-}
-
-// Closed here, not left to the end of the process: under Wine the system
-// deletes the file of an ended process only some time after it has ended,
-// and a finished run must leave only its tests behind.
-void unlock_directory() {
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
-}
-#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
+
+#include "output.h"
+#include "set.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
 int held = -1;
+
+void say_waiting() { std::fputs("ratiogen: waiting for another run in this directory\n", stderr); }
+
+void say_unlocked(const std::string &reason) {
+    std::fprintf(stderr,
+                 "ratiogen: cannot lock this directory (%s); a run here at the same time would mix its files "
+                 "with these\n",
+                 reason.c_str());
 }
 
-// The lock is on the directory itself, so it leaves no file behind, and the
-// system drops it when the process ends, however it ends.
-void lock_directory() {
-    held = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef _WIN32
+// Opened without truncating, and sharing everything, so that the loop can
+// still reopen the file as a test file, and checks can read it.
+int open_lock_file(Turn turn) {
+    return turn == Turn::Write ? _sopen(infile, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                                        _S_IREAD | _S_IWRITE)
+                               : _sopen(infile, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
+}
+
+std::string reason(DWORD error) {
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text, nullptr);
+    std::string said = text;
+    while (!said.empty() && std::strchr("\r\n. ", said.back()))
+        said.pop_back();
+    return said;
+}
+
+// Windows enforces a byte-range lock on reads and writes, so the range locked
+// lies far past any size a test file reaches.
+void lock(Turn turn) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(held));
+    const DWORD exclusive = turn == Turn::Write ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    OVERLAPPED far_past{};
+    far_past.OffsetHigh = 0x40000000;
+    if (LockFileEx(file, exclusive | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far_past))
+        return;
+    if (GetLastError() == ERROR_LOCK_VIOLATION) {
+        say_waiting();
+        if (LockFileEx(file, exclusive, 0, 1, 0, &far_past))
+            return;
+    }
+    say_unlocked(reason(GetLastError()));
+}
+#else
+// Opened without truncating, so that the loop reopens the file as a test
+// file, and without blocking on a FIFO. Never one of the standard
+// descriptors: reopening standard output onto a file would close it, and the
+// lock with it, when standard output was closed.
+int open_lock_file(Turn turn) {
+    const int flags = turn == Turn::Write ? O_WRONLY | O_CREAT : O_RDONLY;
+    const int opened = open(infile, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (opened < 0 || opened > STDERR_FILENO)
+        return opened;
+    const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(opened);
+    return moved;
+}
+
+// flock, not a record lock: the record locks of a process go with any close
+// of the file, which reopening standard output onto it makes.
+void lock(Turn turn) {
+    const int exclusive = turn == Turn::Write ? LOCK_EX : LOCK_SH;
+    if (flock(held, exclusive | LOCK_NB) == 0)
+        return;
+    if (errno == EWOULDBLOCK) {
+        say_waiting();
+        if (flock(held, exclusive) == 0)
+            return;
+    }
+    say_unlocked(std::strerror(errno));
+}
+#endif
+
+} // namespace
+
+void lock_directory(Turn turn) {
+    std::sprintf(infile, ".%d.in", first_test);
+    held = open_lock_file(turn);
     if (held >= 0)
-        flock(held, LOCK_EX);
+        lock(turn);
+    else if (turn == Turn::Write)
+        fail();
 }
 
 void unlock_directory() {
     if (held >= 0)
         close(held);
 }
-#endif

@@ -1,9 +1,17 @@
-// Keeps two runs in one directory from writing their files into each other.
+// Keeps runs in one directory from writing their files into each other, and
+// a check from reading a set that a run is still writing.
 #pragma once
 
-// Waits until no other run holds the current directory, then holds it. Where
-// the directory cannot be locked, runs unlocked.
-void lock_directory();
+enum class Turn { Write, Read };
+
+// Waits until no run holds the set in the current directory (and, to write,
+// no check), then holds it, saying so on standard error when it has to wait.
+// The lock is on the first test's input file, which every run opens for
+// writing anyway, so a run that can write its files can lock them. A file that
+// a run cannot open there is reported as the files are; a check that cannot
+// open it reads without the lock, and reports the file. Where the file system
+// refuses locks, it says so and goes on.
+void lock_directory(Turn turn);
 
 // Lets the next run in once this run's files are complete. A run that ends
 // otherwise is let go by the system when the process ends.

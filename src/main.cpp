@@ -11,12 +11,8 @@
 #include "lock.h"
 #include "options.h"
 #include "output.h"
+#include "set.h"
 #include "tally.h"
-
-// The tests written, and the moduli of the draws: a line count below 101, and
-// per line a from 1 to 20 and a multiplier k from 1 to 50, with b = k * a.
-constexpr int first_test = 15, last_test = 35;
-constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
 
 int main(int argc, char **argv) {
     const std::optional<unsigned> seed = parse_options(argc, argv);
@@ -25,7 +21,7 @@ int main(int argc, char **argv) {
     // instead of the signal ending the process before it can say which file.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    lock_directory();
+    lock_directory(Turn::Write);
     int mx = 0;
     std::srand(seed ? *seed : static_cast<unsigned>(std::time(nullptr)));
     for (int N = first_test; N <= last_test; N++) {

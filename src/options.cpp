@@ -8,8 +8,16 @@
 #include <getopt.h>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "output.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#define HELP_OPTIONS "-h, --help, /?"
+#else
+#define HELP_OPTIONS "-h, --help    "
+#endif
 
 namespace {
 
@@ -20,10 +28,11 @@ const char help[] = "Usage: ratiogen [--seed S]\n"
                     "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
                     "and an answer file .N.out, replacing the files of an earlier run.\n"
                     "\n"
-                    "  -s, --seed=S   draw from seed S (0 to 4294967295), not from the clock's\n"
-                    "                 current second: the same seed makes the same set again\n"
-                    "  -h, --help     show this help and exit\n"
-                    "  -V, --version  show the version and exit\n"
+                    "  -s, --seed=S       draw from seed S (0 to 4294967295), not from the clock's\n"
+                    "                     current second: the same seed makes the same set again\n"
+                    "  " HELP_OPTIONS "     show this help and exit\n"
+                    "  -V, --version      show the version and exit\n"
+                    "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
                     "\n"
                     "Exit status: 0 when all 42 files are written, 1 when one cannot be\n"
                     "(the message names it), 2 for a wrong command line.\n";
@@ -58,32 +67,71 @@ unsigned parse_seed(const char *text) {
     return static_cast<unsigned>(value);
 }
 
-// What getopt_long found wrong in the word it was reading, said the same on
-// every C runtime: its own messages differ, and name the program by its path
-// on Windows. A short option is named by optopt, a long one by its word up to
-// any '='. A long option given a value it takes none of comes back as '?' from
-// glibc and as ':' from MinGW-w64, so the '=' tells it from a missing value.
-[[noreturn]] void bad_option(int found, const char *word) {
-    if (std::strncmp(word, "--", 2) != 0) {
-        const std::string option = {'-', static_cast<char>(optopt)};
-        usage(found == ':' ? "option '" + option + "' needs a value" : "unknown option '" + option + "'");
-    }
-    const char *equals = std::strchr(word, '=');
-    const std::string option(word, equals ? equals : word + std::strlen(word));
-    if (!equals && found == ':')
-        usage("option '" + option + "' needs a value");
-    usage(optopt != 0 && equals ? "option '" + option + "' takes no value"
-                                : "unknown option '" + option + "'");
+// What getopt_long found wrong in a word of the command line, said the same
+// on every C runtime and quoting the word whole, as it was typed: the
+// runtimes' own messages differ, and name only the byte at fault, which may
+// be half of a character. A long option given a value it takes none of comes
+// back as '?' from glibc and as ':' from MinGW-w64, with optopt naming the
+// option it found, so the '=' tells that from a missing value.
+[[noreturn]] void bad_option(int found, const std::string &word) {
+    const bool has_value = word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;
+    if (found == ':' && !has_value)
+        usage("option '" + word + "' needs a value");
+    usage(has_value && optopt != 0 ? "option '" + word + "' takes no value"
+                                   : "unknown option '" + word + "'");
 }
+
+#ifdef _WIN32
+// msvcrt's wide command line, which MinGW-w64's import library exports and no
+// public header declares.
+struct startup_info {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
+                              startup_info *info);
+
+std::string utf8(const wchar_t *text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), size, nullptr, nullptr);
+    converted.pop_back(); // the terminating NUL
+    return converted;
+}
+
+// The command line as Windows holds it, in UTF-8: the narrow one has been
+// through the ANSI code page, which turns a character it lacks into a
+// look-alike (a full-width 5 into 5) or '?'.
+std::vector<char *> wide_arguments() {
+    static std::vector<std::string> words;
+    int argc = 0;
+    wchar_t **argv = nullptr, **env = nullptr;
+    startup_info info{};
+    __wgetmainargs(&argc, &argv, &env, 0, &info);
+    for (int i = 0; i < argc; i++)
+        words.push_back(utf8(argv[i]));
+    std::vector<char *> pointers;
+    for (std::string &word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// How Windows programs are asked for help: "/?" where an option may stand,
+// not as an option's value nor after "--".
+bool asks_for_help(char **argv, int at) {
+    return std::strcmp(argv[at], "/?") == 0 && std::strcmp(argv[at - 1], "--") != 0;
+}
+#else
+bool asks_for_help(char **, int) { return false; }
+#endif
 
 } // namespace
 
 std::optional<unsigned> parse_options(int argc, char **argv) {
 #ifdef _WIN32
-    // How Windows programs are asked for help.
-    for (int i = 1; i < argc; i++)
-        if (std::strcmp(argv[i], "/?") == 0)
-            argv[i] = const_cast<char *>("--help");
+    std::vector<char *> wide = wide_arguments();
+    argc = static_cast<int>(wide.size()) - 1;
+    argv = wide.data();
 #endif
     const option options[] = {{"help", no_argument, nullptr, 'h'},
                               {"seed", required_argument, nullptr, 's'},
@@ -97,6 +145,11 @@ std::optional<unsigned> parse_options(int argc, char **argv) {
     for (;;) {
         const int word = optind; // getopt_long moves optind on once it has read a word whole
         const int found = getopt_long(argc, argv, "+:hs:V", options, nullptr);
+        if (found == -1 && optind < argc && asks_for_help(argv, optind)) {
+            help_asked = true;
+            optind++;
+            continue;
+        }
         if (found == -1)
             break;
         switch (found) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -127,10 +129,14 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         {{"--seed", "5", "--help"}, 0, Out, help},
         {{"--version", "--help"}, 0, Out, help},
         {{"--help", "--bogus"}, 2, Err, usage_error("unknown option '--bogus'")},
-        {{"--bogus=1"}, 2, Err, usage_error("unknown option '--bogus'")},
+        // An option is quoted whole, as typed, whatever the byte at fault.
+        {{"--bogus=1"}, 2, Err, usage_error("unknown option '--bogus=1'")},
         {{"-x"}, 2, Err, usage_error("unknown option '-x'")},
-        {{"-hx"}, 2, Err, usage_error("unknown option '-x'")},
-        {{"--help=1"}, 2, Err, usage_error("option '--help' takes no value")},
+        {{"-hx"}, 2, Err, usage_error("unknown option '-hx'")},
+        {{"-h-"}, 2, Err, usage_error("unknown option '-h-'")},
+        {{"--=5"}, 2, Err, usage_error("unknown option '--=5'")},
+        {{"-\u00e9"}, 2, Err, usage_error("unknown option '-\u00e9'")},
+        {{"--help=1"}, 2, Err, usage_error("option '--help=1' takes no value")},
         {{"operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"-s", "1", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"--seed"}, 2, Err, usage_error("option '--seed' needs a value")},
@@ -142,6 +148,7 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         {{"--seed= 1"}, 2, Err, usage_error("invalid seed ' 1" + bad_seed)},
         {{"--seed=0x10"}, 2, Err, usage_error("invalid seed '0x10" + bad_seed)},
         {{"--seed=12a"}, 2, Err, usage_error("invalid seed '12a" + bad_seed)},
+        {{"-s", "\uff15"}, 2, Err, usage_error("invalid seed '\uff15" + bad_seed)}, // a full-width 5
         {{"--seed=4294967296"}, 2, Err, usage_error("invalid seed '4294967296" + bad_seed)},
         {{"--seed=99999999999999999999"},
          2,
@@ -158,11 +165,16 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          "^ratiogen: standard output: Bad file descriptor" + newline + "$",
          Stdout::Closed},
     };
-    // The Windows habit, which elsewhere is only an operand.
-    if (platform == Platform::Windows)
+    // The Windows habit, where an option may stand; elsewhere only an operand.
+    if (platform == Platform::Windows) {
         cases.push_back({{"/?"}, 0, Out, help});
-    else
+        cases.push_back({{"-s", "1", "/?"}, 0, Out, help});
+        cases.push_back({{"/?", "--bogus"}, 2, Err, usage_error("unknown option '--bogus'")});
+        cases.push_back({{"-s", "/?"}, 2, Err, usage_error("invalid seed '/?" + bad_seed)});
+        cases.push_back({{"--", "/?"}, 2, Err, usage_error("unexpected argument '/?'")});
+    } else {
         cases.push_back({{"/?"}, 2, Err, usage_error("unexpected argument '/?'")});
+    }
 
     for (const Case &c : cases) {
         std::ostringstream line;
@@ -190,10 +202,9 @@ TEST(Failure, NamesTheFileExitsOneAndWritesNothingAfter) {
         bool directory; // else a link to a device that is always full
     };
     const Case cases[] = {
-        {".20.in", true},
-        {".17.in", false},
-        {".25.out", false},
-        {".35.out", false}, // written out only as the program ends
+        {".15.in", true}, // the file the lock is taken on
+        {".20.in", true},   {".17.in", false},
+        {".25.out", false}, {".35.out", false}, // written out only as the program ends
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.blocked);
@@ -328,25 +339,127 @@ TEST(FrozenClock, TheSecondSeedsTheDraws) {
     EXPECT_NE(files_at("2026-01-01 00:00:01", 1767225601), first);
 }
 
-// Runs started together in one directory take turns: each writes its own set
-// whole, so the directory ends with exactly the set of one of them.
-TEST(Concurrent, RunsInOneDirectoryLeaveOneWholeSet) {
-    constexpr unsigned runs = 4, trials = 5;
-    for (unsigned trial = 0; trial < trials; trial++) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        const TempDir dir;
-        std::vector<std::unique_ptr<Process>> started;
-        for (unsigned seed = 1; seed <= runs; seed++)
-            started.push_back(std::make_unique<Process>(
-                with_arguments({"--seed", std::to_string(100 * trial + seed)}), dir.path));
-        for (const auto &process : started)
-            expect_silent_success(process->wait());
-        const Entries left = entries(dir.path);
-        unsigned matches = 0;
-        for (unsigned seed = 1; seed <= runs; seed++)
-            matches += left == files_from_seed(100 * trial + seed);
-        EXPECT_EQ(matches, 1u) << "the directory holds " << left.size() << " files of no one run";
+// What a run that had to wait for another says, and all it says.
+std::string waiting_line() { return "ratiogen: waiting for another run in this directory" + newline; }
+
+void expect_success_in_turn(const Outcome &result) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    if (!result.err.empty()) {
+        EXPECT_EQ(result.err, waiting_line());
     }
+}
+
+// A copy of the program (the last word of the command) that any user can
+// run, wherever the build tree lies, and the command that runs it.
+struct SharedProgram {
+    TempDir dir;
+    std::vector<std::string> command = ::command;
+    SharedProgram() {
+        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        const fs::path copy = dir.path / fs::path(command.back()).filename();
+        fs::copy_file(command.back(), copy);
+        command.back() = copy.string();
+    }
+};
+
+// Runs started together in one directory take turns: each writes its own set
+// whole, so the directory ends with exactly the set of one of them, whatever
+// could make the lock slip: standard output closed (the descriptor the lock
+// might get), a directory that may be written but not read (which cannot be
+// opened to lock it), a planted entry where a lock file might go.
+TEST(Concurrent, RunsInOneDirectoryLeaveOneWholeSet) {
+    struct Case {
+        const char *what;
+        Stdout stdout_as = Stdout::Captured;
+        bool write_only = false;       // mode 0300, run by an unprivileged owner
+        const char *planted = nullptr; // a directory of this name, left as it was
+    };
+    std::vector<Case> cases = {
+        {"standard output captured"},
+        {"standard output closed", Stdout::Closed},
+        {"beside a planted .ratiogen.lock directory", Stdout::Captured, false, ".ratiogen.lock"},
+    };
+    // The user and the mode are Linux's; Wine refuses a prefix its user does not own.
+    if (platform == Platform::Linux)
+        cases.push_back({"in a directory that may be written but not read", Stdout::Captured, true});
+    constexpr unsigned runs = 4, trials = 5;
+    std::optional<SharedProgram> shared;
+    for (const Case &c : cases) {
+        for (unsigned trial = 0; trial < trials; trial++) {
+            SCOPED_TRACE(std::string(c.what) + ", trial " + std::to_string(trial));
+            const TempDir top;
+            fs::path dir = top.path;
+            Launch how;
+            how.stdout_as = c.stdout_as;
+            std::vector<std::string> program = command;
+            if (c.write_only) {
+                dir = top.path / "write-only";
+                fs::create_directory(dir);
+                fs::permissions(top.path, fs::perms::others_exec | fs::perms::group_exec,
+                                fs::perm_options::add);
+                if (geteuid() == 0) {
+                    how.user = user_id("nobody");
+                    ASSERT_EQ(chown(dir.c_str(), *how.user, static_cast<gid_t>(-1)), 0);
+                    if (!shared)
+                        shared.emplace();
+                    program = shared->command;
+                }
+                fs::permissions(dir, fs::perms::owner_write | fs::perms::owner_exec);
+            }
+            if (c.planted)
+                fs::create_directory(dir / c.planted);
+            std::vector<std::unique_ptr<Process>> started;
+            for (unsigned seed = 1; seed <= runs; seed++) {
+                std::vector<std::string> words = program;
+                words.insert(words.end(), {"--seed", std::to_string(100 * trial + seed)});
+                started.push_back(std::make_unique<Process>(words, dir, how));
+            }
+            for (const auto &process : started)
+                expect_success_in_turn(process->wait());
+            Entries left = entries(dir);
+            if (c.planted) {
+                EXPECT_EQ(left.erase(c.planted), 1u) << c.planted << " is gone";
+            }
+            unsigned matches = 0;
+            for (unsigned seed = 1; seed <= runs; seed++)
+                matches += left == files_from_seed(100 * trial + seed);
+            EXPECT_EQ(matches, 1u) << "the directory holds " << left.size() << " files of no one run";
+        }
+    }
+}
+
+// A run seeded with seed in dir, stopped while it holds the lock: once it has
+// begun to write its first file. Started again where it ended first.
+std::unique_ptr<Process> stopped_run(const fs::path &dir, unsigned seed) {
+    const fs::path first = dir / in_name(first_test);
+    for (int tries = 0; tries < 20; tries++) {
+        auto started = std::make_unique<Process>(with_arguments({"--seed", std::to_string(seed)}), dir);
+        std::error_code unknown;
+        while (started->running() && !(fs::exists(first) && fs::file_size(first, unknown) > 0))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (started->stop())
+            return started;
+        expect_silent_success(started->wait());
+    }
+    throw std::runtime_error("every run ended before it could be stopped");
+}
+
+// A run that finds the lock held waits, says so once, and writes its own set
+// once the other run is done: stopped (Ctrl-Z, a hung mount), that can be long.
+TEST(Concurrent, ARunThatWaitsSaysSoOnce) {
+    const TempDir dir;
+    const std::unique_ptr<Process> holder = stopped_run(dir.path, 1);
+    Process waiting(with_arguments({"--seed", "2"}), dir.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(waiting.running()) << "it did not wait";
+    holder->signal(SIGCONT);
+    expect_silent_success(holder->wait());
+    const Outcome waited = waiting.wait();
+    EXPECT_EQ(waited.status, 0);
+    EXPECT_EQ(waited.err, waiting_line());
+    EXPECT_EQ(entries(dir.path), files_from_seed(2));
 }
 
 // The system drops a killed run's lock, however far it got: the next run is
@@ -364,6 +477,25 @@ TEST(Concurrent, AKilledRunLeavesNoLock) {
         expect_silent_success(run(dir.path, {"--seed", "2"}));
         EXPECT_EQ(entries(dir.path), files_from_seed(2));
     }
+}
+
+// Where the file system refuses every lock, a run says once that it cannot
+// take its turn, and writes its set all the same.
+TEST(FailingLock, WarnsOnceAndWritesTheSet) {
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const TempDir backing;
+    Outcome result;
+    {
+        const FaultyMount mount(backing.path, "", "lock");
+        result = run(mount.point.path, {"--seed", "3"});
+    }
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "ratiogen: cannot lock this directory (No locks available); a run here at the same "
+                          "time would mix its files with these" +
+                              newline);
+    EXPECT_EQ(entries(backing.path), files_from_seed(3));
 }
 
 constexpr int skipped = 77; // what CTest takes for a skipped test

@@ -1,10 +1,12 @@
 // A file system for the tests: it passes everything through to a backing
 // directory, except for one named file, whose writes or closes fail as a
-// full disk or a full quota on a network or FUSE mount report it.
+// full disk or a full quota on a network or FUSE mount report it; or it
+// refuses every lock, as some network file systems do.
 //
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
-// FAULT is "write" (its writes fail with ENOSPC) or "close" (its closes fail
-// with EDQUOT). It runs in the foreground until it is sent SIGTERM, then
+// FAULT is "write" (the file's writes fail with ENOSPC), "close" (its closes
+// fail with EDQUOT) or "lock" (every lock on every file fails with ENOLCK,
+// whatever NAME is). It runs in the foreground until it is sent SIGTERM, then
 // unmounts.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -71,13 +73,16 @@ int flush(const char *path, fuse_file_info *) {
     return path == faulty_path && fault == "close" ? -EDQUOT : 0;
 }
 
+int refuse_flock(const char *, fuse_file_info *, int) { return -ENOLCK; }
+int refuse_record_lock(const char *, fuse_file_info *, int, struct flock *) { return -ENOLCK; }
+
 int release(const char *, fuse_file_info *info) { return result(close(static_cast<int>(info->fh))); }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|close\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|close|lock\n", argv[0]);
         return 2;
     }
     backing = argv[1];
@@ -94,6 +99,11 @@ int main(int argc, char **argv) {
     operations.write = write_file;
     operations.flush = flush;
     operations.release = release;
+    // Without these the kernel keeps the locks itself, and never asks.
+    if (fault == "lock") {
+        operations.flock = refuse_flock;
+        operations.lock = refuse_record_lock;
+    }
 
     char *fuse_argv[] = {argv[0], const_cast<char *>("-f"), const_cast<char *>("-s"), argv[2]};
     return fuse_main(static_cast<int>(std::size(fuse_argv)), fuse_argv, &operations, nullptr);

@@ -1,6 +1,8 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -78,6 +81,13 @@ bool on_path(const std::string &program) {
     return false;
 }
 
+uid_t user_id(const char *name) {
+    const passwd *user = getpwnam(name);
+    if (!user)
+        throw std::runtime_error(std::string("no user ") + name);
+    return user->pw_uid;
+}
+
 std::string regex_literal(const std::string &text) {
     return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
@@ -94,6 +104,13 @@ Process::Process(const std::vector<std::string> &command, const fs::path &dir, c
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         throw_errno("pipe");
+    gid_t group = 0;
+    if (how.user) {
+        const passwd *user = getpwuid(*how.user);
+        if (!user)
+            throw std::runtime_error("no user " + std::to_string(*how.user));
+        group = user->pw_gid;
+    }
     std::fflush(nullptr);
     started = std::time(nullptr);
     pid = fork();
@@ -112,6 +129,8 @@ Process::Process(const std::vector<std::string> &command, const fs::path &dir, c
             const rlimit limit{*how.file_size_limit, *how.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (how.user && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*how.user) != 0))
+            _exit(126);
         if (chdir(dir.c_str()) == 0)
             execvp(argv[0], argv.data());
         std::perror(argv[0]);
@@ -141,6 +160,19 @@ bool Process::running() {
 }
 
 void Process::signal(int number) const { kill(pid, number); }
+
+bool Process::stop() {
+    if (status)
+        return false;
+    kill(pid, SIGSTOP);
+    int code = 0;
+    if (waitpid(pid, &code, WUNTRACED) != pid)
+        throw_errno("waitpid");
+    if (WIFSTOPPED(code))
+        return true;
+    status = code;
+    return false;
+}
 
 Outcome Process::wait() {
     int code = 0;

@@ -33,6 +33,9 @@ std::vector<std::string> names(const Entries &found);
 
 bool on_path(const std::string &program);
 
+// The user and group of that name.
+uid_t user_id(const char *name);
+
 // A regular expression that matches text as it stands.
 std::string regex_literal(const std::string &text);
 
@@ -43,6 +46,7 @@ struct Launch {
     Stdout stdout_as = Stdout::Captured;
     std::vector<std::string> launcher;     // run before the command, such as strace
     std::optional<rlim_t> file_size_limit; // as `ulimit -f` sets it, in bytes
+    std::optional<uid_t> user;             // run as this user, with its group, where root
 };
 
 struct Outcome {
@@ -63,6 +67,7 @@ class Process {
 
     bool running();
     void signal(int number) const;
+    bool stop(); // stops it with SIGSTOP; false if it had ended
     Outcome wait();
 
   private:

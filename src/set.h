@@ -1,0 +1,7 @@
+// The set a run writes: tests first_test to last_test, each a line count below
+// count_modulus and that many lines "a b", with a from 1 to a_modulus and
+// b = k * a for a multiplier k from 1 to k_modulus.
+#pragma once
+
+constexpr int first_test = 15, last_test = 35;
+constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
