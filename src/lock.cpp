@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "output.h"
 #include "set.h"
@@ -12,7 +13,6 @@
 #ifdef _WIN32
 #include <io.h>
 #include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <sys/file.h>
@@ -102,10 +102,18 @@ void lock(Turn turn) {
 void lock_directory(Turn turn) {
     std::sprintf(infile, ".%d.in", first_test);
     held = open_lock_file(turn);
-    if (held >= 0)
+    if (held < 0) {
+        if (turn == Turn::Write)
+            fail();
+        return;
+    }
+    // A device or a FIFO there is no lock of this directory's: locking it
+    // would hold up runs elsewhere. A check names it as a fault anyway.
+    struct stat status {};
+    if (fstat(held, &status) == 0 && S_ISREG(status.st_mode))
         lock(turn);
     else if (turn == Turn::Write)
-        fail();
+        say_unlocked(std::string(infile) + " is not a regular file");
 }
 
 void unlock_directory() {

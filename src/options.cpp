@@ -24,31 +24,30 @@ namespace {
 constexpr int usage_error = 2;
 
 const char help[] = "Usage: ratiogen [--seed S]\n"
+                    "       ratiogen --check [--seed S]\n"
                     "       ratiogen --help | --version\n"
                     "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
                     "and an answer file .N.out, replacing the files of an earlier run.\n"
                     "\n"
                     "  -s, --seed=S       draw from seed S (0 to 4294967295), not from the clock's\n"
                     "                     current second: the same seed makes the same set again\n"
+                    "  -c, --check        check the set in the directory, writing nothing: each\n"
+                    "                     file as a run writes it, each answer recomputed, and\n"
+                    "                     with --seed, every byte as that seed writes it\n"
                     "  " HELP_OPTIONS "     show this help and exit\n"
                     "  -V, --version      show the version and exit\n"
                     "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
                     "\n"
-                    "Exit status: 0 when all 42 files are written, 1 when one cannot be\n"
-                    "(the message names it), 2 for a wrong command line.\n";
+                    "Exit status: 0 when all 42 files are written (or all check out), 1 when one\n"
+                    "cannot be (or does not; the message names it), 2 for a wrong command line.\n";
 
 [[noreturn]] void usage(const std::string &problem) {
     std::fprintf(stderr, "ratiogen: %s\nTry 'ratiogen --help'.\n", problem.c_str());
     std::exit(usage_error);
 }
 
-// Writes text to standard output and exits, reporting it if the text is lost
-// (a full device, a closed standard output).
 [[noreturn]] void show(const char *text) {
-    std::snprintf(infile, sizeof infile, "standard output");
-    errno = 0;
-    std::cout << text;
-    finish();
+    print(text);
     std::exit(EXIT_SUCCESS);
 }
 
@@ -127,24 +126,25 @@ bool asks_for_help(char **, int) { return false; }
 
 } // namespace
 
-std::optional<unsigned> parse_options(int argc, char **argv) {
+Options parse_options(int argc, char **argv) {
 #ifdef _WIN32
     std::vector<char *> wide = wide_arguments();
     argc = static_cast<int>(wide.size()) - 1;
     argv = wide.data();
 #endif
-    const option options[] = {{"help", no_argument, nullptr, 'h'},
-                              {"seed", required_argument, nullptr, 's'},
-                              {"version", no_argument, nullptr, 'V'},
-                              {nullptr, 0, nullptr, 0}};
+    const option long_options[] = {{"check", no_argument, nullptr, 'c'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"seed", required_argument, nullptr, 's'},
+                                   {"version", no_argument, nullptr, 'V'},
+                                   {nullptr, 0, nullptr, 0}};
     // The whole line is read before anything is shown, so a usage error
     // anywhere wins over --help and --version.
     opterr = 0;
     bool help_asked = false, version_asked = false;
-    std::optional<unsigned> seed;
+    Options options;
     for (;;) {
         const int word = optind; // getopt_long moves optind on once it has read a word whole
-        const int found = getopt_long(argc, argv, "+:hs:V", options, nullptr);
+        const int found = getopt_long(argc, argv, "+:chs:V", long_options, nullptr);
         if (found == -1 && optind < argc && asks_for_help(argv, optind)) {
             help_asked = true;
             optind++;
@@ -153,6 +153,9 @@ std::optional<unsigned> parse_options(int argc, char **argv) {
         if (found == -1)
             break;
         switch (found) {
+        case 'c':
+            options.check = true;
+            break;
         case 'h':
             help_asked = true;
             break;
@@ -160,9 +163,9 @@ std::optional<unsigned> parse_options(int argc, char **argv) {
             version_asked = true;
             break;
         case 's':
-            if (seed)
+            if (options.seed)
                 usage("the seed is given twice");
-            seed = parse_seed(optarg);
+            options.seed = parse_seed(optarg);
             break;
         default:
             bad_option(found, argv[optind > word ? optind - 1 : word]);
@@ -174,5 +177,5 @@ std::optional<unsigned> parse_options(int argc, char **argv) {
         show(help);
     if (version_asked)
         show("ratiogen " RATIOGEN_VERSION "\n");
-    return seed;
+    return options;
 }

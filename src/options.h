@@ -1,9 +1,13 @@
-// The command line: --seed, --help and --version.
+// The command line: --seed, --check, --help and --version.
 #pragma once
 
 #include <optional>
 
-// The seed the command line gives, or none to seed from the clock. Shows the
-// help or the version and exits, or exits with 2 on a usage error, before any
-// file is touched.
-std::optional<unsigned> parse_options(int argc, char **argv);
+struct Options {
+    std::optional<unsigned> seed; // none to seed from the clock
+    bool check = false;           // check the set in the directory, writing nothing
+};
+
+// What the command line asks for. Shows the help or the version and exits,
+// or exits with 2 on a usage error, before any file is touched.
+Options parse_options(int argc, char **argv);

@@ -5,9 +5,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 char infile[128];
+
+namespace {
+
+std::map<std::string, std::string> kept;
+std::stringbuf memory;
+std::streambuf *console = nullptr; // what standard output wrote to, while files are kept in memory
+std::string *keeping = nullptr;    // the file being kept
+
+// Moves what the stream holds into the file being kept, each newline as the
+// C runtime's text mode stores it: a stream on memory skips that.
+void keep() {
+    const std::string text = memory.str();
+    memory.str("");
+    if (!keeping)
+        return;
+#ifdef _WIN32
+    for (const char c : text)
+        *keeping += c == '\n' ? "\r\n" : std::string(1, c);
+#else
+    *keeping += text;
+#endif
+}
+
+} // namespace
 
 void fail() {
     // A stream can fail with no system error to name (a write that took no bytes).
@@ -16,6 +41,11 @@ void fail() {
 }
 
 void open_output() {
+    if (console) {
+        keep();
+        keeping = &kept[infile];
+        return;
+    }
     if (!std::freopen(infile, "w", stdout))
         fail();
     // Whatever errno holds from here on was set while writing this file.
@@ -33,6 +63,8 @@ void flush() {
 // a duplicate learns it while the file's name is still in infile.
 void complete() {
     flush();
+    if (console)
+        return;
     const int duplicate = dup(fileno(stdout));
     if (duplicate < 0 || close(duplicate) != 0)
         fail();
@@ -42,6 +74,23 @@ void complete() {
 // failed (the Windows one does), and closing learns the close status at once.
 void finish() {
     flush();
+    if (console) {
+        keep();
+        std::cout.rdbuf(console);
+        console = nullptr;
+        return;
+    }
     if (std::fclose(stdout) != 0)
         fail();
+}
+
+void keep_in_memory() { console = std::cout.rdbuf(&memory); }
+
+const std::map<std::string, std::string> &kept_files() { return kept; }
+
+void print(const std::string &text) {
+    std::snprintf(infile, sizeof infile, "standard output");
+    errno = 0;
+    std::cout << text;
+    finish();
 }

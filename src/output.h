@@ -2,6 +2,9 @@
 // out when one of them cannot be.
 #pragma once
 
+#include <map>
+#include <string>
+
 // Name of the file standard output is on, as error messages give it.
 extern char infile[128];
 
@@ -19,3 +22,14 @@ void complete();
 
 // Makes sure the last file was written whole, and closes it.
 void finish();
+
+// From here on the files are kept in memory, byte for byte as this platform
+// writes them, and standard output is left alone.
+void keep_in_memory();
+
+// The files kept in memory, by name.
+const std::map<std::string, std::string> &kept_files();
+
+// Writes text to standard output and closes it, failing as a file does when
+// the text is lost (a full device, a closed standard output).
+void print(const std::string &text);

@@ -17,9 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -477,6 +479,214 @@ TEST(Concurrent, AKilledRunLeavesNoLock) {
         expect_silent_success(run(dir.path, {"--seed", "2"}));
         EXPECT_EQ(entries(dir.path), files_from_seed(2));
     }
+}
+
+// A check of a set the program wrote passes, with or without the set's seed,
+// prints the table the model gives, and leaves the directory as it was.
+TEST(Check, PassesTheProgramsOwnSet) {
+    const TempDir dir;
+    const Outcome written = run(dir.path);
+    ASSERT_EQ(written.status, 0);
+    std::optional<unsigned> seed; // the second the run drew from
+    for (std::time_t second = written.started; second <= written.ended; second++)
+        if (entries(dir.path) == files_from_seed(static_cast<unsigned>(second)))
+            seed = static_cast<unsigned>(second);
+    ASSERT_TRUE(seed) << "the set is that of no second the run lay in";
+    const Entries before = entries(dir.path);
+    for (const std::vector<std::string> &arguments :
+         std::vector<std::vector<std::string>>{{"--check"},
+                                               {"-c"},
+                                               {"--check", "--seed", std::to_string(*seed)},
+                                               {"-cs" + std::to_string(*seed)}}) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome result = run(dir.path, arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, check_table(before));
+        EXPECT_EQ(entries(dir.path), before);
+    }
+}
+
+// Each kind of damage is named by its file and line, with status 1, and the
+// check writes nothing. The damage falls on the first test with three pairs
+// or more, of a set that is otherwise whole.
+TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
+    constexpr unsigned seed = 777;
+    const Entries set = files_from_seed(seed);
+    int N = first_test;
+    while (lines_of(set.at(in_name(N))).size() < 3)
+        N++;
+    const std::string in = in_name(N), out = out_name(N), at = in + ":";
+    const Lines lines = lines_of(set.at(in));
+    const size_t n = lines.size();
+    std::vector<std::string> rows = {std::to_string(n)}; // the input's lines, without their endings
+    for (const auto &[a, b] : lines)
+        rows.push_back(std::to_string(a) + " " + std::to_string(b));
+    const auto joined = [](const std::vector<std::string> &text) {
+        std::string file;
+        for (const std::string &row : text)
+            file += row + newline;
+        return file;
+    };
+    const auto with_row = [&](size_t number, const std::string &text) {
+        std::vector<std::string> changed = rows;
+        changed.at(number - 1) = text;
+        return joined(changed);
+    };
+    const auto pair_at = [&](const std::string &line) {
+        return at + "2: expected a pair \"a b\", found " + line;
+    };
+    const std::string answer = set.at(out),
+                      count_wanted = at + "1: expected the count of pairs, 0 to 100, found ";
+    const std::string other_ending = platform == Platform::Linux ? "\r\n" : "\n";
+    const std::string wrong_ending = platform == Platform::Linux
+                                         ? "a line ends with CR LF; this platform's files end lines with LF"
+                                         : "a line ends with LF; this platform's files end lines with CR LF";
+    // Another valid first pair, with the same multiplier: the answer stays.
+    const auto [a, b] = lines.front();
+    const int other_a = a % 20 + 1;
+    const std::string edited_pair = std::to_string(other_a) + " " + std::to_string(b / a * other_a);
+
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path &)> damage;
+        std::vector<std::string> faults; // what standard error names, in order; none for a set that passes
+        std::vector<std::string> arguments = {"--check"};
+    };
+    const auto write = [](const std::string &name, const std::string &bytes) {
+        return [=](const fs::path &dir) { write_entries(dir, {{name, bytes}}); };
+    };
+    const auto both = [](auto first, auto second) {
+        return [=](const fs::path &dir) {
+            first(dir);
+            second(dir);
+        };
+    };
+    std::vector<std::string> short_rows = rows, long_rows = rows;
+    short_rows.resize(n - 1);
+    long_rows.push_back("1 1");
+    const std::string whole = joined(rows);
+    std::vector<std::string> every_ending;
+    for (int test = first_test; test <= last_test; test++)
+        every_ending.push_back(in_name(test) + ":1: " + wrong_ending);
+    const std::vector<Case> cases = {
+        {"fewer pairs than the count",
+         write(in, joined(short_rows)),
+         {at + std::to_string(n) + ": the count says " + std::to_string(n) + " pairs, the file ends after " +
+          std::to_string(n - 2)}},
+        {"a pair past the count",
+         write(in, joined(long_rows)),
+         {at + std::to_string(n + 2) + ": the count says " + std::to_string(n) + " pairs, the file goes on after them"}},
+        {"no line ending after the last line",
+         write(in, whole.substr(0, whole.size() - newline.size())),
+         {at + std::to_string(n + 1) + ": the file ends inside this line, with no line ending"}},
+        {"one line ending of the other platform",
+         write(in, joined({rows[0]}) + rows[1] + other_ending + joined({rows.begin() + 2, rows.end()})),
+         {at + "2: " + wrong_ending}},
+        {"every file with the other platform's line endings",
+         [&](const fs::path &dir) {
+             for (int test = first_test; test <= last_test; test++)
+                 write_entries(dir, {{in_name(test), std::regex_replace(set.at(in_name(test)), std::regex(newline),
+                                                                        other_ending)}});
+         },
+         every_ending},
+        {"a leading zero", write(in, with_row(2, "0" + rows[1])), {pair_at("\"0" + rows[1] + "\"")}},
+        {"a sign", write(in, with_row(2, "+" + rows[1])), {pair_at("\"+" + rows[1] + "\"")}},
+        {"two spaces", write(in, with_row(2, std::regex_replace(rows[1], std::regex(" "), "  "))),
+         {pair_at("\"" + std::regex_replace(rows[1], std::regex(" "), "  ") + "\"")}},
+        {"a trailing space", write(in, with_row(2, rows[1] + " ")), {pair_at("\"" + rows[1] + " \"")}},
+        {"a tab", write(in, with_row(2, "3\t6")), {pair_at("\"3\\x096\"")}},
+        {"a NUL byte", write(in, with_row(2, std::string("3 6\0", 4))), {pair_at("\"3 6\\x00\"")}},
+        {"a past 20", write(in, with_row(2, "21 42")), {at + "2: expected a from 1 to 20, found \"21 42\""}},
+        {"b not a multiple of a", write(in, with_row(2, "3 7")),
+         {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 7\""}},
+        {"b past 50 times a", write(in, with_row(2, "3 153")),
+         {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 153\""}},
+        {"b of 0", write(in, with_row(2, "3 0")), {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 0\""}},
+        {"a count past 100", write(in, with_row(1, "101")), {count_wanted + "\"101\""}},
+        {"a byte-order mark", write(in, "\xEF\xBB\xBF" + whole), {count_wanted + "\"\\xEF\\xBB\\xBF" + rows[0] + "\""}},
+        {"an empty input file", write(in, ""), {at + "1: expected the count of pairs, the file is empty"}},
+        {"a huge input file, read no further than a valid one can go",
+         [&](const fs::path &dir) { fs::resize_file(dir / in, std::uintmax_t{64} << 30); },
+         {at + std::to_string(n + 2) + ": the count says " + std::to_string(n) + " pairs, the file goes on after them"}},
+        {"a directory in place of the input file",
+         [&](const fs::path &dir) {
+             fs::remove(dir / in);
+             fs::create_directory(dir / in);
+         },
+         {in + ": a directory, not a regular file"}},
+        {"a FIFO in place of the input file",
+         [&](const fs::path &dir) {
+             fs::remove(dir / in);
+             ASSERT_EQ(mkfifo((dir / in).c_str(), 0644), 0);
+         },
+         {in + ": a FIFO, not a regular file"}},
+        {"a device in place of the input file",
+         [&](const fs::path &dir) {
+             fs::remove(dir / in);
+             fs::create_symlink("/dev/zero", dir / in);
+         },
+         {in + ": a device, not a regular file"}},
+        {"no input file, and the answer judged by its form alone", [&](const fs::path &dir) { fs::remove(dir / in); },
+         {in + ": No such file or directory"}},
+        {"no answer file", [&](const fs::path &dir) { fs::remove(dir / out); }, {out + ": No such file or directory"}},
+        {"an answer with a line ending", write(out, answer + newline),
+         {out + ": expected the answer of " + in + ", " + answer + ", alone, found \"" + answer +
+          (platform == Platform::Linux ? "\\x0A\"" : "\\x0D\\x0A\"")}},
+        {"a wrong answer", write(out, std::to_string(std::stoi(answer) + 1)),
+         {out + ": holds " + std::to_string(std::stoi(answer) + 1) + ", the answer of " + in + " is " + answer}},
+        {"a damaged input file and an answer that is not a number", both(write(in, ""), write(out, "x")),
+         {at + "1: expected the count of pairs, the file is empty", out + ": expected a number alone, found \"x\""}},
+        {"a damaged input file and a number for its answer", both(write(in, ""), write(out, "99")),
+         {at + "1: expected the count of pairs, the file is empty"}},
+        {"a hand-edited, valid test", write(in, with_row(2, edited_pair)), {}},
+        {"a hand-edited, valid test, checked against its seed",
+         write(in, with_row(2, edited_pair)),
+         {at + "2: seed 777 writes \"" + rows[1] + "\" there, the file has \"" + edited_pair + "\""},
+         {"--check", "--seed", "777"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        c.damage(dir.path);
+        const Entries before = entries(dir.path);
+        const Outcome result = run(dir.path, c.arguments);
+        std::string faults;
+        std::set<int> failed;
+        for (const std::string &fault : c.faults) {
+            faults += "ratiogen: " + fault + newline;
+            failed.insert(std::stoi(fault.substr(1)));
+        }
+        EXPECT_EQ(result.err, faults);
+        EXPECT_EQ(result.status, failed.empty() ? 0 : 1);
+        // The table: the model's row for each test that passes, FAILED for the others.
+        std::string table = "test lines answer multiplier result" + newline;
+        for (int test = first_test; test <= last_test; test++)
+            table += failed.count(test) ? std::to_string(test) + " [^\r\n]* FAILED" + newline
+                                        : regex_literal(check_row(test, lines_of(before.at(in_name(test)))));
+        table +=
+            "21 tests checked: " + (failed.empty() ? "all ok" : std::to_string(failed.size()) + " FAILED") +
+            newline;
+        EXPECT_TRUE(std::regex_match(result.out, std::regex(table))) << result.out;
+        EXPECT_EQ(entries(dir.path), before);
+    }
+}
+
+// A check takes its turn as a run does: it waits for a run writing the set,
+// says so, and then checks the whole set.
+TEST(Check, WaitsForARunWritingThere) {
+    const TempDir dir;
+    const std::unique_ptr<Process> writer = stopped_run(dir.path, 5);
+    Process check(with_arguments({"--check", "--seed", "5"}), dir.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(check.running()) << "it did not wait";
+    writer->signal(SIGCONT);
+    expect_silent_success(writer->wait());
+    const Outcome checked = check.wait();
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, waiting_line());
+    EXPECT_EQ(checked.out, check_table(files_from_seed(5)));
 }
 
 // Where the file system refuses every lock, a run says once that it cannot

@@ -53,10 +53,17 @@ std::string read_file(const fs::path &path) {
 }
 
 Entries entries(const fs::path &dir) {
+    constexpr std::uintmax_t read_up_to = 1 << 20; // a test's huge sparse file is told by its size
     Entries found;
-    for (const fs::directory_entry &entry : fs::directory_iterator(dir))
-        found[entry.path().filename().string()] =
-            entry.is_regular_file() ? read_file(entry.path()) : "(not a regular file)";
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
+        std::string &seen = found[entry.path().filename().string()];
+        if (!entry.is_regular_file())
+            seen = "(not a regular file)";
+        else if (entry.file_size() > read_up_to)
+            seen = "(" + std::to_string(entry.file_size()) + " bytes)";
+        else
+            seen = read_file(entry.path());
+    }
     return found;
 }
 

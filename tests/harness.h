@@ -25,7 +25,8 @@ struct TempDir {
 
 std::string read_file(const fs::path &path);
 
-// What a directory holds: each entry's name and, for a regular file, its bytes.
+// What a directory holds: each entry's name and, for a regular file, its
+// bytes (its size alone, past a mebibyte).
 using Entries = std::map<std::string, std::string>;
 Entries entries(const fs::path &dir);
 void write_entries(const fs::path &dir, const Entries &files);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -31,11 +32,6 @@ std::vector<std::string> all_files() {
     return list;
 }
 
-namespace {
-
-using Lines = std::vector<std::pair<int, int>>;
-
-// An input file as the program must write its lines.
 std::string input_file(const Lines &lines) {
     std::string text = std::to_string(lines.size()) + newline;
     for (const auto &[a, b] : lines)
@@ -43,14 +39,33 @@ std::string input_file(const Lines &lines) {
     return text;
 }
 
-// The answer file for the lines: the largest count of one reduced pair.
-std::string answer_file(const Lines &lines) {
+Lines lines_of(const std::string &input) {
+    std::istringstream numbers(input);
+    size_t n = 0;
+    numbers >> n;
+    Lines lines(n);
+    for (auto &[a, b] : lines)
+        numbers >> a >> b;
+    return lines;
+}
+
+namespace {
+
+// How many lines share each reduced pair.
+std::map<std::pair<int, int>, int> reduced_counts(const Lines &lines) {
     std::map<std::pair<int, int>, int> counts;
-    int answer = 0;
     for (const auto &[a, b] : lines) {
         const int g = std::gcd(a, b);
-        answer = std::max(answer, ++counts[{a / g, b / g}]);
+        ++counts[{a / g, b / g}];
     }
+    return counts;
+}
+
+// The answer file for the lines: the largest count of one reduced pair.
+std::string answer_file(const Lines &lines) {
+    int answer = 0;
+    for (const auto &entry : reduced_counts(lines))
+        answer = std::max(answer, entry.second);
     return std::to_string(answer);
 }
 
@@ -81,6 +96,26 @@ Entries files_from_seed(unsigned seed) {
         files[out_name(N)] = answer_file(lines);
     }
     return files;
+}
+
+std::string check_row(int N, const Lines &lines) {
+    const std::string answer = answer_file(lines);
+    // The smallest multiplier k = b / a among the pairs the answer counts.
+    std::string multiplier = "-";
+    for (const auto &[pair, count] : reduced_counts(lines))
+        if (multiplier == "-" && std::to_string(count) == answer)
+            multiplier = std::to_string(pair.second / pair.first);
+    char row[80];
+    std::snprintf(row, sizeof row, "%-4d %-5zu %-6s %-10s ok", N, lines.size(), answer.c_str(),
+                  multiplier.c_str());
+    return row + newline;
+}
+
+std::string check_table(const Entries &set) {
+    std::string table = "test lines answer multiplier result" + newline;
+    for (int N = first_test; N <= last_test; N++)
+        table += check_row(N, lines_of(set.at(in_name(N))));
+    return table + std::to_string(last_test - first_test + 1) + " tests checked: all ok" + newline;
 }
 
 void expect_valid_test(const fs::path &dir, int N) {

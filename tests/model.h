@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -21,6 +22,18 @@ void set_platform(Platform target);
 
 std::string in_name(int N);
 std::string out_name(int N);
+
+// The pairs of a test, in the order of its lines.
+using Lines = std::vector<std::pair<int, int>>;
+
+// An input file as the program must write its lines, and the lines it holds.
+std::string input_file(const Lines &lines);
+Lines lines_of(const std::string &input);
+
+// The row that a check of a whole, right test prints, and the table of a set
+// of them.
+std::string check_row(int N, const Lines &lines);
+std::string check_table(const Entries &set);
 
 // Every file of a run, in the order the program writes them, which for these
 // two-digit numbers is also their sorted order.
