@@ -655,7 +655,7 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         std::string faults;
         std::set<int> failed;
         for (const std::string &fault : c.faults) {
-            faults += "ratiogen: " + fault + newline;
+            faults.append("ratiogen: ").append(fault).append(newline);
             failed.insert(std::stoi(fault.substr(1)));
         }
         EXPECT_EQ(result.err, faults);
