@@ -43,3 +43,34 @@ deb_field() { # DEB FIELD VALUE: the control field has the value
     local value
     value=$(dpkg-deb --field "$1" "$2") && [ "$value" = "$3" ]
 }
+rpm_query() { rpm -qp --nosignature --qf "$2" "$1"; } # RPM FORMAT
+rpm_lists() { lists_as_given rpm_query "$1" '[%{FILENAMES}\n]'; } # RPM, with its files on standard input
+rpm_owned_by_root() { # RPM
+    local owners
+    owners=$(rpm_query "$1" '[%{FILEUSERNAME}/%{FILEGROUPNAME}\n]') && ! grep -vx "root/root" <<<"$owners"
+}
+rpm_field() { # RPM TAG VALUE: the package's tag has the value
+    local value
+    value=$(rpm_query "$1" "%{$2}") && [ "$value" = "$3" ]
+}
+rpm_holds() { # RPM PATH FILE: the package's file at PATH has FILE's bytes
+    local bytes
+    bytes=$(mktemp)
+    rpm2cpio "$1" | cpio --quiet -i --to-stdout ".$2" >"$bytes" && [ -s "$bytes" ] && cmp -s "$bytes" "$3"
+    local status=$?
+    rm -f "$bytes"
+    return "$status"
+}
+msi_lists() { lists_as_given msiextract -l "$1"; } # MSI, with its files on standard input
+msi_property() { # MSI PROPERTY VALUE: msiinfo ends its lines with CR LF
+    local table
+    table=$(msiinfo export "$1" Property | tr -d "\r") && grep -xF "$2"$'\t'"$3" <<<"$table" >/dev/null
+}
+msi_holds() { # MSI PATH FILE: the installer's file at PATH (as msiextract names it) has FILE's bytes
+    local work
+    work=$(mktemp -d)
+    msiextract -C "$work" "$1" >/dev/null && cmp -s "$work/$2" "$3"
+    local status=$?
+    rm -rf "$work"
+    return "$status"
+}

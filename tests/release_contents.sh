@@ -10,13 +10,12 @@ source "$(dirname "$0")/release_checks.sh"
 
 # What an earlier run unpacked must not stand in for this release.
 rm -rf "$unpacked"
-linux=ratiogen-$version-linux-x86_64 arm=ratiogen-$version-linux-aarch64 windows=ratiogen-$version-windows-x86_64
-release=("$linux.tar.gz" "$arm.tar.gz" "$windows.zip" "ratiogen_${version}_amd64.deb" "ratiogen_${version}_arm64.deb"
-    "ratiogen-$version.buildinfo")
-for tool in file mandoc strings dpkg-deb x86_64-w64-mingw32-objdump; do
+source "$source/packaging/release-names.sh"
+linux=${linux_tarball%.tar.gz} arm=${aarch64_tarball%.tar.gz} windows=${windows_zip%.zip}
+for tool in file mandoc strings dpkg-deb x86_64-w64-mingw32-objdump rpm rpm2cpio cpio msiextract msiinfo; do
     command -v "$tool" >/dev/null || { echo "cannot run: $tool is not installed"; exit 77; }
 done
-for file in "${release[@]}"; do
+for file in "${release_files[@]}"; do
     [ -f "$dist/$file" ] || { echo "cannot run: no $dist/$file (bash scripts/dist makes it)"; exit 77; }
 done
 
@@ -26,7 +25,7 @@ check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
     shift
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
 }
-sums_cover_the_release() { diff <(printf '%s\n' "${release[@]}" | sort) <(awk '{ print $2 }' "$dist/SHA256SUMS" | sort); }
+sums_cover_the_release() { diff <(printf '%s\n' "${release_files[@]}" | sort) <(awk '{ print $2 }' "$dist/SHA256SUMS" | sort); }
 tarball_entries() { # NAME: the Linux tree, in name order
     sed "s|^|$1|" <<END
 /
@@ -78,13 +77,43 @@ $windows/README.md
 $windows/ratiogen.exe
 $windows/ratiogen.html
 END
+rpm_entries() {
+    cat <<END
+/usr/bin/ratiogen
+/usr/share/doc/ratiogen
+/usr/share/doc/ratiogen/CHANGELOG.md
+/usr/share/doc/ratiogen/README.md
+/usr/share/licenses/ratiogen
+/usr/share/licenses/ratiogen/LICENSE
+/usr/share/man/man1/ratiogen.1.gz
+END
+}
 for arch in amd64 arm64; do
-    deb=$dist/ratiogen_${version}_$arch.deb
+    deb_name=${arch}_deb
+    deb=$dist/${!deb_name}
     check "the $arch package holds the installed tree" deb_lists "$deb" < <(deb_entries)
     check "every entry of the $arch package belongs to root" deb_owned_by_root "$deb"
     check "the $arch package is version $version for $arch" \
         eval 'deb_field "$deb" Version "$version" && deb_field "$deb" Architecture "$arch"'
 done
+
+for arch in x86_64 aarch64; do
+    rpm_name=${arch}_rpm
+    package=$dist/${!rpm_name}
+    check "the $arch RPM package holds the installed tree" rpm_lists "$package" < <(rpm_entries)
+    check "every file of the $arch RPM package belongs to root" rpm_owned_by_root "$package"
+    check "the $arch RPM package is version $version-1 for $arch" \
+        eval 'rpm_field "$package" VERSION "$version" && rpm_field "$package" RELEASE 1 && rpm_field "$package" ARCH "$arch"'
+    check "the $arch RPM package is MIT-licensed" rpm_field "$package" LICENSE MIT
+done
+check "the installer holds the program and its documents" msi_lists "$dist/$windows_msi" <<END
+ratiogen/ratiogen.exe
+ratiogen/ratiogen.html
+ratiogen/README.md
+ratiogen/LICENSE
+ratiogen/CHANGELOG.md
+END
+check "the installer is version $version" msi_property "$dist/$windows_msi" ProductVersion "$version"
 
 mkdir -p "$unpacked"
 for archive in "$linux.tar.gz" "$arm.tar.gz" "$windows.zip"; do
@@ -104,8 +133,11 @@ for text in CompanyName ProductName FileDescription ProductVersion FileVersion I
     LegalCopyright "$version" "the ratiogen authors" "$(grep -m1 '^Copyright' "$source/LICENSE")"; do
     check "the Windows program's version resource has $text" has_text "$exe" "$text"
 done
+check "the installer's program is the Windows archive's" msi_holds "$dist/$windows_msi" ratiogen/ratiogen.exe "$exe"
+check "the x86-64 RPM package's program is the tarball's" rpm_holds "$dist/$x86_64_rpm" /usr/bin/ratiogen "$program"
+check "the ARM RPM package's program is the tarball's" rpm_holds "$dist/$aarch64_rpm" /usr/bin/ratiogen "$arm_program"
 check "no build path in the programs" no_build_path "$source" "$program" "$arm_program" "$exe"
-check "no build path in the .buildinfo" no_build_path "$source" "$dist/ratiogen-$version.buildinfo"
+check "no build path in the .buildinfo" no_build_path "$source" "$dist/$buildinfo"
 check "the manual page is clean" clean_manual "$unpacked/$linux/share/man/man1/ratiogen.1"
 check "the manual page gives the version" contains "$unpacked/$linux/share/man/man1/ratiogen.1" "$version"
 check "the Windows archive's manual is a page with the options" contains "$unpacked/$windows/ratiogen.html" "--seed"

@@ -1,0 +1,43 @@
+# Sourced by scripts/test and scripts/dist. `need COMMAND [PACKAGE...]` notes
+# the Debian packages (by default the command's name) that bring a command
+# that is missing; install_needed installs them with apt-get, as root on a
+# Debian-like system, or names them; release_needs needs what scripts/dist
+# runs.
+missing=() lacking=()
+need() {
+    local command=$1
+    shift
+    (($#)) || set -- "$command"
+    if ! command -v "$command" >/dev/null 2>&1; then
+        missing+=("$@")
+        lacking+=("$command (package $*)")
+    fi
+}
+
+install_needed() {
+    ((${#missing[@]})) || return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "Installing: ${missing[*]}"
+        { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
+            echo "Could not install all of: ${missing[*]}" >&2
+    else
+        echo "Missing: ${lacking[*]}" >&2
+    fi
+}
+
+release_needs() {
+    need cmake
+    need g++
+    need git
+    need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+    need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
+    need mandoc
+    need zip
+    need dpkg-deb dpkg
+    need wixl
+    need msibuild msitools
+    need faketime
+    need rpmbuild rpm
+    need python3
+    [ "$(id -u)" -eq 0 ] || need fakeroot
+}
