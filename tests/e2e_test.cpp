@@ -690,22 +690,29 @@ TEST(Check, WaitsForARunWritingThere) {
 }
 
 // Where the file system refuses every lock, a run says once that it cannot
-// take its turn, and writes its set all the same.
-TEST(FailingLock, WarnsOnceAndWritesTheSet) {
+// take its turn, and writes its set all the same; a check says so too, and
+// its verdict stands.
+TEST(FailingLock, WarnsOnceAndGoesOn) {
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const std::string warning =
+        "ratiogen: cannot lock this directory (No locks available); a run here at the same "
+        "time would mix its files with these" +
+        newline;
     const TempDir backing;
-    Outcome result;
+    Outcome written, checked;
     {
         const FaultyMount mount(backing.path, "", "lock");
-        result = run(mount.point.path, {"--seed", "3"});
+        written = run(mount.point.path, {"--seed", "3"});
+        checked = run(mount.point.path, {"--check", "--seed", "3"});
     }
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "ratiogen: cannot lock this directory (No locks available); a run here at the same "
-                          "time would mix its files with these" +
-                              newline);
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, warning);
     EXPECT_EQ(entries(backing.path), files_from_seed(3));
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.err, warning);
+    EXPECT_EQ(checked.out, check_table(files_from_seed(3)));
 }
 
 constexpr int skipped = 77; // what CTest takes for a skipped test
