@@ -66,10 +66,10 @@ std::string quoted(const std::string &text) {
     return out + (text.size() > shown ? "\"..." : "\"");
 }
 
-// A number as a run writes it: decimal digits, no sign, no leading zero.
-// Its value, or -1; no value that can be valid has more than four digits.
+// A number as a run writes it: decimal digits, no sign, no leading zero, and
+// no more digits than the largest a run writes. Its value, or -1.
 int number(const std::string &text) {
-    if (text.empty() || text.size() > 4 || (text[0] == '0' && text.size() > 1))
+    if (text.empty() || text.size() > digits(a_modulus * k_modulus) || (text[0] == '0' && text.size() > 1))
         return -1;
     int value = 0;
     for (const char c : text) {
@@ -125,7 +125,7 @@ class Lines {
     int number() const { return line; }
     bool at_end() const { return at == text.size(); }
 
-    // The next line's text, or a fault in its form; check its text, then ending().
+    // The next line's text, without its line ending; ending() then judges that.
     std::string next() {
         line++;
         const size_t end = text.find('\n', at);

@@ -36,10 +36,11 @@ const char help[] = "Usage: ratiogen [--seed S]\n"
                     "                     with --seed, every byte as that seed writes it\n"
                     "  " HELP_OPTIONS "     show this help and exit\n"
                     "  -V, --version      show the version and exit\n"
-                    "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
                     "\n"
-                    "Exit status: 0 when all 42 files are written (or all check out), 1 when one\n"
-                    "cannot be (or does not; the message names it), 2 for a wrong command line.\n";
+                    "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
+                    "Exit status: 0 when all 42 files are written, or all check out; 1 when a\n"
+                    "file cannot be written, or a test does not check out (the message names\n"
+                    "the file); 2 for a wrong command line.\n";
 
 [[noreturn]] void usage(const std::string &problem) {
     std::fprintf(stderr, "ratiogen: %s\nTry 'ratiogen --help'.\n", problem.c_str());
