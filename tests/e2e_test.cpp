@@ -166,6 +166,13 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          "^ratiogen: standard output: Bad file descriptor" + newline + "$",
          Stdout::Closed},
+        // A check whose table is lost fails as the help does; the set itself is whole.
+        {{"--check", "--seed", "7"},
+         1,
+         Err,
+         "^ratiogen: standard output: No space left on device" + newline + "$",
+         Stdout::Full},
+        {{"--check", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
     };
     // The Windows habit, where an option may stand; elsewhere only an operand.
     if (platform == Platform::Windows) {
