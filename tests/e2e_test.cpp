@@ -427,6 +427,7 @@ TEST(Concurrent, RunsInOneDirectoryLeaveOneWholeSet) {
             }
             for (const auto &process : started)
                 expect_success_in_turn(process->wait());
+            fs::permissions(dir, fs::perms::owner_all); // readable again, to look and to clean up
             Entries left = entries(dir);
             if (c.planted) {
                 EXPECT_EQ(left.erase(c.planted), 1u) << c.planted << " is gone";
