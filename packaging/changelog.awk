@@ -1,8 +1,9 @@
 # Turns CHANGELOG.md into a package's changelog: one entry per version, with
 # its items. With format=debian, Debian's changelog: the newest entry dated
 # `date`, the release's time, older ones the start of the day CHANGELOG.md
-# gives. With format=rpm, the %changelog of an rpm spec, each entry dated the
-# day CHANGELOG.md gives, and "%" doubled, since rpm would read it as a macro.
+# gives. With format=rpm, the %changelog section that rpmbuild reads, each
+# entry dated the day CHANGELOG.md gives, and "%" doubled, since rpm would
+# read it as a macro.
 # Usage: awk -v format=debian|rpm -v maintainer=NAME_AND_ADDRESS [-v date=RFC2822_DATE] -f changelog.awk CHANGELOG.md
 function day_date(day, layout, command, formatted) {
     command = "date -u -d '" day " 00:00:00' '" layout "'"
