@@ -25,8 +25,11 @@ void keep() {
     if (!keeping)
         return;
 #ifdef _WIN32
-    for (const char c : text)
-        *keeping += c == '\n' ? "\r\n" : std::string(1, c);
+    for (const char c : text) {
+        if (c == '\n')
+            *keeping += '\r';
+        *keeping += c;
+    }
 #else
     *keeping += text;
 #endif
