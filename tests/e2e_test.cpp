@@ -35,8 +35,9 @@ namespace {
 
 std::vector<std::string> command; // what runs the program
 
-std::vector<std::string> with_arguments(const std::vector<std::string> &arguments) {
-    std::vector<std::string> words = command;
+std::vector<std::string> with_arguments(const std::vector<std::string> &arguments,
+                                        const std::vector<std::string> &program = command) {
+    std::vector<std::string> words = program;
     words.insert(words.end(), arguments.begin(), arguments.end());
     return words;
 }
@@ -420,11 +421,9 @@ TEST(Concurrent, RunsInOneDirectoryLeaveOneWholeSet) {
             if (c.planted)
                 fs::create_directory(dir / c.planted);
             std::vector<std::unique_ptr<Process>> started;
-            for (unsigned seed = 1; seed <= runs; seed++) {
-                std::vector<std::string> words = program;
-                words.insert(words.end(), {"--seed", std::to_string(100 * trial + seed)});
-                started.push_back(std::make_unique<Process>(words, dir, how));
-            }
+            for (unsigned seed = 1; seed <= runs; seed++)
+                started.push_back(std::make_unique<Process>(
+                    with_arguments({"--seed", std::to_string(100 * trial + seed)}, program), dir, how));
             for (const auto &process : started)
                 expect_success_in_turn(process->wait());
             fs::permissions(dir, fs::perms::owner_all); // readable again, to look and to clean up

@@ -41,9 +41,9 @@ std::string input_file(const Lines &lines) {
 
 Lines lines_of(const std::string &input) {
     std::istringstream numbers(input);
-    size_t n = 0;
+    int n = -1;
     numbers >> n;
-    Lines lines(n);
+    Lines lines(0 <= n && n < count_modulus ? static_cast<size_t>(n) : 0);
     for (auto &[a, b] : lines)
         numbers >> a >> b;
     return lines;
@@ -121,16 +121,12 @@ std::string check_table(const Entries &set) {
 void expect_valid_test(const fs::path &dir, int N) {
     SCOPED_TRACE("test " + std::to_string(N));
     const std::string input = read_file(dir / in_name(N));
-    std::istringstream numbers(input);
-    int n = -1;
-    numbers >> n;
-    ASSERT_TRUE(0 <= n && n < count_modulus) << "line count " << n;
-    Lines lines(static_cast<size_t>(n));
-    for (auto &[a, b] : lines) {
-        numbers >> a >> b;
+    const Lines lines = lines_of(input);
+    ASSERT_EQ(input.rfind(std::to_string(lines.size()) + newline, 0), 0u)
+        << "line count from 0 to " << count_modulus - 1 << ", not " << input.substr(0, input.find('\n'));
+    for (const auto &[a, b] : lines)
         EXPECT_TRUE(1 <= a && a <= a_modulus && b % a == 0 && a <= b && b <= k_modulus * a)
             << "line " << a << " " << b;
-    }
     // Rebuilding the file from its numbers catches any stray byte, sign,
     // leading zero, wrong line ending or missing final newline.
     EXPECT_EQ(input, input_file(lines));

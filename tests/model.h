@@ -26,7 +26,8 @@ std::string out_name(int N);
 // The pairs of a test, in the order of its lines.
 using Lines = std::vector<std::pair<int, int>>;
 
-// An input file as the program must write its lines, and the lines it holds.
+// An input file as the program must write its lines, and the lines it holds
+// (none where its count is not one the program writes).
 std::string input_file(const Lines &lines);
 Lines lines_of(const std::string &input);
 
