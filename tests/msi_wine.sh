@@ -21,12 +21,7 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 
-failed=0
-check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+source "$here/release_checks.sh"
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 # `wine cmd /c` exits 0 even when it finds no program, so its output is read.

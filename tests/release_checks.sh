@@ -1,8 +1,16 @@
-# The checks that release_contents.sh makes of the release, each a function
+# The checks that release_contents.sh and msi_wine.sh make of the release, and
+# check, which runs one and counts a failure. Each check is a function
 # that succeeds only when its tool ran and found what it must: a tool that
 # fails (a corrupt archive, a missing file) fails the check.
 # Pipes end in grep >/dev/null, not grep -q: under pipefail, a writer cut off
 # early would fail the check.
+
+failed=0
+check() { # WHAT COMMAND...: runs a check, says how it went, and counts a failure in failed
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
+}
 
 checksums_match() { (cd "$1" && sha256sum --quiet --strict -c SHA256SUMS); } # DIST
 lists_as_given() { # COMMAND...: it lists what standard input gives, in that order
@@ -43,6 +51,7 @@ deb_field() { # DEB FIELD VALUE: the control field has the value
     local value
     value=$(dpkg-deb --field "$1" "$2") && [ "$value" = "$3" ]
 }
+deb_is() { deb_field "$1" Version "$2" && deb_field "$1" Architecture "$3"; } # DEB VERSION ARCHITECTURE
 rpm_query() { rpm -qp --nosignature --qf "$2" "$1"; } # RPM FORMAT
 rpm_lists() { lists_as_given rpm_query "$1" '[%{FILENAMES}\n]'; } # RPM, with its files on standard input
 rpm_owned_by_root() { # RPM
@@ -53,6 +62,7 @@ rpm_field() { # RPM TAG VALUE: the package's tag has the value
     local value
     value=$(rpm_query "$1" "%{$2}") && [ "$value" = "$3" ]
 }
+rpm_is() { rpm_field "$1" VERSION "$2" && rpm_field "$1" RELEASE 1 && rpm_field "$1" ARCH "$3"; } # RPM VERSION ARCH
 rpm_holds() { # RPM PATH FILE: the package's file at PATH has FILE's bytes
     local bytes
     bytes=$(mktemp)

@@ -19,12 +19,6 @@ for file in "${release_files[@]}"; do
     [ -f "$dist/$file" ] || { echo "cannot run: no $dist/$file (bash scripts/dist makes it)"; exit 77; }
 done
 
-failed=0
-check() { # WHAT COMMAND...: runs the command, and counts a failure if it fails
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
 sums_cover_the_release() { diff <(printf '%s\n' "${release_files[@]}" | sort) <(awk '{ print $2 }' "$dist/SHA256SUMS" | sort); }
 tarball_entries() { # NAME: the Linux tree, in name order
     sed "s|^|$1|" <<END
@@ -88,23 +82,14 @@ rpm_entries() {
 /usr/share/man/man1/ratiogen.1.gz
 END
 }
-for arch in amd64 arm64; do
-    deb_name=${arch}_deb
-    deb=$dist/${!deb_name}
-    check "the $arch package holds the installed tree" deb_lists "$deb" < <(deb_entries)
-    check "every entry of the $arch package belongs to root" deb_owned_by_root "$deb"
-    check "the $arch package is version $version for $arch" \
-        eval 'deb_field "$deb" Version "$version" && deb_field "$deb" Architecture "$arch"'
+for package in "deb amd64 $amd64_deb" "deb arm64 $arm64_deb" "rpm x86_64 $x86_64_rpm" "rpm aarch64 $aarch64_rpm"; do
+    read -r format arch name <<<"$package"
+    check "the $arch $format package holds the installed tree" "${format}_lists" "$dist/$name" < <("${format}_entries")
+    check "every entry of the $arch $format package belongs to root" "${format}_owned_by_root" "$dist/$name"
+    check "the $arch $format package is version $version for $arch" "${format}_is" "$dist/$name" "$version" "$arch"
 done
-
-for arch in x86_64 aarch64; do
-    rpm_name=${arch}_rpm
-    package=$dist/${!rpm_name}
-    check "the $arch RPM package holds the installed tree" rpm_lists "$package" < <(rpm_entries)
-    check "every file of the $arch RPM package belongs to root" rpm_owned_by_root "$package"
-    check "the $arch RPM package is version $version-1 for $arch" \
-        eval 'rpm_field "$package" VERSION "$version" && rpm_field "$package" RELEASE 1 && rpm_field "$package" ARCH "$arch"'
-    check "the $arch RPM package is MIT-licensed" rpm_field "$package" LICENSE MIT
+for package in "$x86_64_rpm" "$aarch64_rpm"; do
+    check "$package is MIT-licensed" rpm_field "$dist/$package" LICENSE MIT
 done
 check "the installer holds the program and its documents" msi_lists "$dist/$windows_msi" <<END
 ratiogen/ratiogen.exe
