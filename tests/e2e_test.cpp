@@ -42,8 +42,18 @@ std::vector<std::string> with_arguments(const std::vector<std::string> &argument
     return words;
 }
 
+// Under a loaded CI machine, Wine was once seen to end the program with
+// status 1 and no word on either stream, which the program never does: each of
+// its failures says why on standard error. Such a run is said and run again,
+// twice at most, so that a program that did fail so still fails the test.
 Outcome run(const fs::path &dir, const std::vector<std::string> &arguments = {}, const Launch &how = {}) {
-    return Process(with_arguments(arguments), dir, how).wait();
+    for (int tries = 1;; tries++) {
+        Outcome result = Process(with_arguments(arguments), dir, how).wait();
+        const bool no_word = result.status == 1 && result.out.empty() && result.err.empty();
+        if (platform != Platform::Windows || !no_word || tries == 3)
+            return result;
+        std::printf("note: the program ended with status 1 and no word under Wine; running it again\n");
+    }
 }
 
 void expect_silent_success(const Outcome &result) {
