@@ -2,12 +2,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
-// Checks tests 15 to 35 in the current directory: each input file exactly as
-// a run writes one, each answer file holding the answer the tally gives for
-// its input, and, given the seed the files were kept in memory from, every
-// file byte for byte as that seed writes it. Names the first fault of each
-// damaged file on standard error, prints a table of the tests on standard
-// output, and returns the exit status: 0 when every test is whole and right,
-// else 1.
+// The names of test N's files.
+std::string in_name(int N);
+std::string out_name(int N);
+
+// Checks tests 15 to 35 in the current directory, as the target platform
+// writes them: each input file exactly as a run writes one, each answer file
+// holding the answer the tally gives for its input, and every file byte for
+// byte as its seed writes it: the seed given, or else the one found from the
+// files' times, which also tells a set that two runs left mixed. Names the
+// first fault of each damaged file on standard error, prints a table of the
+// tests on standard output, the bounds they reach and the seed, and returns
+// the exit status: 0 when every test is whole and right, else 1.
 int check_set(const std::optional<unsigned> &seed);
+
+// A file's bytes as check_set read them.
+const std::string &checked_file(const std::string &name);

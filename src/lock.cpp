@@ -23,13 +23,19 @@ namespace {
 
 int held = -1;
 
-void say_waiting() { std::fputs("ratiogen: waiting for another run in this directory\n", stderr); }
+Turn turn_taken = Turn::Write;
+
+// A run waits for any run or check, a check only for a run.
+void say_waiting() {
+    complain(turn_taken == Turn::Write ? "waiting for another run or check in this directory"
+                                       : "waiting for a run in this directory");
+}
 
 void say_unlocked(const std::string &reason) {
-    std::fprintf(stderr,
-                 "ratiogen: cannot lock this directory (%s); a run here at the same time would mix its files "
-                 "with these\n",
-                 reason.c_str());
+    complain("cannot lock this directory (" + reason + "); " +
+             (turn_taken == Turn::Write
+                  ? "a run here at the same time would mix its files with these"
+                  : "a run here at the same time could change the files while they are read"));
 }
 
 #ifdef _WIN32
@@ -39,16 +45,6 @@ int open_lock_file(Turn turn) {
     return turn == Turn::Write ? _sopen(infile, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                                         _S_IREAD | _S_IWRITE)
                                : _sopen(infile, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
-}
-
-std::string reason(DWORD error) {
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                   sizeof text, nullptr);
-    std::string said = text;
-    while (!said.empty() && std::strchr("\r\n. ", said.back()))
-        said.pop_back();
-    return said;
 }
 
 // Windows enforces a byte-range lock on reads and writes, so the range locked
@@ -65,7 +61,7 @@ void lock(Turn turn) {
         if (LockFileEx(file, exclusive, 0, 1, 0, &far_past))
             return;
     }
-    say_unlocked(reason(GetLastError()));
+    say_unlocked(windows_reason(GetLastError()));
 }
 #else
 // Opened without truncating, so that the loop reopens the file as a test
@@ -100,20 +96,23 @@ void lock(Turn turn) {
 } // namespace
 
 void lock_directory(Turn turn) {
+    turn_taken = turn;
     std::sprintf(infile, ".%d.in", first_test);
     held = open_lock_file(turn);
     if (held < 0) {
         if (turn == Turn::Write)
-            fail();
+            fail_to_open();
         return;
     }
     // A device or a FIFO there is no lock of this directory's: locking it
-    // would hold up runs elsewhere. A check names it as a fault anyway.
+    // would hold up runs elsewhere. A run cannot write it, and a check names
+    // it as a fault.
     struct stat status {};
-    if (fstat(held, &status) == 0 && S_ISREG(status.st_mode))
+    const bool judged = fstat(held, &status) == 0;
+    if (judged && !irregular(status))
         lock(turn);
     else if (turn == Turn::Write)
-        say_unlocked(std::string(infile) + " is not a regular file");
+        fail(infile, judged ? irregular(status) : system_reason());
 }
 
 void unlock_directory() {

@@ -23,8 +23,9 @@ namespace {
 
 constexpr int usage_error = 2;
 
-const char help[] = "Usage: ratiogen [--seed S]\n"
-                    "       ratiogen --check [--seed S]\n"
+const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
+                    "       ratiogen --check [--seed S] [--platform P]\n"
+                    "       ratiogen --export=FORMAT DIR [--seed S] [--platform P]\n"
                     "       ratiogen --help | --version\n"
                     "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
                     "and an answer file .N.out, replacing the files of an earlier run.\n"
@@ -33,22 +34,35 @@ const char help[] = "Usage: ratiogen [--seed S]\n"
                     "                     current second: the same seed makes the same set again\n"
                     "  -c, --check        check the set in the directory, writing nothing: each\n"
                     "                     file as a run writes it, each answer recomputed, and\n"
-                    "                     with --seed, every byte as that seed writes it\n"
+                    "                     every byte as its seed writes it (given with --seed, or\n"
+                    "                     found from the files' times); a table of the tests\n"
+                    "                     follows, with - for a value that could not be read or,\n"
+                    "                     for a test with no pairs, for the multiplier\n"
+                    "  -e, --export=FORMAT DIR\n"
+                    "                     check the set, then write it into DIR as a judge keeps\n"
+                    "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
+                    "                     tests/N.a) or cms (input/input(N-1).txt,\n"
+                    "                     output/output(N-1).txt), every line ending in LF\n"
+                    "      --platform=P   the set of platform P, linux or windows: its generator\n"
+                    "                     and its line endings, not this program's own\n"
                     "  " HELP_OPTIONS "     show this help and exit\n"
                     "  -V, --version      show the version and exit\n"
                     "\n"
                     "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
-                    "Exit status: 0 when all 42 files are written, or all check out; 1 when a\n"
-                    "file cannot be written, or a test does not check out (the message names\n"
-                    "the file); 2 for a wrong command line.\n";
+                    "Exit status: 0 when all 42 files are written, or all check out (and are\n"
+                    "exported); 1 when a file cannot be written, or a test does not check out\n"
+                    "(the messages name the files); 2 for a wrong command line.\n";
+
+const char version[] = "ratiogen " RATIOGEN_VERSION "\n" RATIOGEN_COPYRIGHT "\nLicense: MIT\n";
 
 [[noreturn]] void usage(const std::string &problem) {
-    std::fprintf(stderr, "ratiogen: %s\nTry 'ratiogen --help'.\n", problem.c_str());
+    complain(problem + "\nTry 'ratiogen --help'.");
     std::exit(usage_error);
 }
 
 [[noreturn]] void show(const char *text) {
     print(text);
+    finish();
     std::exit(EXIT_SUCCESS);
 }
 
@@ -118,12 +132,25 @@ std::vector<char *> wide_arguments() {
 
 // How Windows programs are asked for help: "/?" where an option may stand,
 // not as an option's value nor after "--".
-bool asks_for_help(char **argv, int at) {
-    return std::strcmp(argv[at], "/?") == 0 && std::strcmp(argv[at - 1], "--") != 0;
-}
+bool asks_for_help(const char *word) { return std::strcmp(word, "/?") == 0; }
 #else
-bool asks_for_help(char **, int) { return false; }
+bool asks_for_help(const char *) { return false; }
 #endif
+
+Platform platform_named(const std::string &name) {
+    if (name == "linux")
+        return Platform::Linux;
+    if (name == "windows")
+        return Platform::Windows;
+    usage("unknown platform '" + name + "'; one of linux, windows");
+}
+
+const Layout *layout_of(const std::string &name) {
+    const Layout *layout = layout_named(name);
+    if (!layout)
+        usage("unknown export format '" + name + "'; one of " + layout_names());
+    return layout;
+}
 
 } // namespace
 
@@ -133,29 +160,40 @@ Options parse_options(int argc, char **argv) {
     argc = static_cast<int>(wide.size()) - 1;
     argv = wide.data();
 #endif
+    constexpr int platform_option = 256; // no short form
     const option long_options[] = {{"check", no_argument, nullptr, 'c'},
+                                   {"export", required_argument, nullptr, 'e'},
                                    {"help", no_argument, nullptr, 'h'},
+                                   {"platform", required_argument, nullptr, platform_option},
                                    {"seed", required_argument, nullptr, 's'},
                                    {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
     // The whole line is read before anything is shown, so a usage error
-    // anywhere wins over --help and --version.
+    // anywhere wins over --help and --version. Operands come back in their
+    // place (as 1), so that options may follow them, until "--".
     opterr = 0;
     bool help_asked = false, version_asked = false;
+    std::vector<std::string> operands;
     Options options;
     for (;;) {
         const int word = optind; // getopt_long moves optind on once it has read a word whole
-        const int found = getopt_long(argc, argv, "+:chs:V", long_options, nullptr);
-        if (found == -1 && optind < argc && asks_for_help(argv, optind)) {
-            help_asked = true;
-            optind++;
-            continue;
-        }
+        const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
         if (found == -1)
             break;
         switch (found) {
+        case 1:
+            if (asks_for_help(optarg))
+                help_asked = true;
+            else
+                operands.emplace_back(optarg);
+            break;
         case 'c':
             options.check = true;
+            break;
+        case 'e':
+            if (options.layout)
+                usage("the export format is given twice");
+            options.layout = layout_of(optarg);
             break;
         case 'h':
             help_asked = true;
@@ -168,15 +206,31 @@ Options parse_options(int argc, char **argv) {
                 usage("the seed is given twice");
             options.seed = parse_seed(optarg);
             break;
+        case platform_option:
+            if (options.platform)
+                usage("the platform is given twice");
+            options.platform = platform_named(optarg);
+            break;
         default:
             bad_option(found, argv[optind > word ? optind - 1 : word]);
         }
     }
-    if (optind < argc)
-        usage(std::string("unexpected argument '") + argv[optind] + "'");
+    operands.insert(operands.end(), argv + optind, argv + argc);
+    if (options.layout && options.check)
+        usage("--export checks the set itself: give --export or --check, not both");
+    if (options.layout) {
+        if (operands.empty())
+            usage("--export needs the directory DIR to write the tests into");
+        if (operands.front().empty())
+            usage("the directory to export into is an empty word: name one");
+        options.export_dir = operands.front();
+        operands.erase(operands.begin());
+    }
+    if (!operands.empty())
+        usage("unexpected argument '" + operands.front() + "'");
     if (help_asked)
         show(help);
     if (version_asked)
-        show("ratiogen " RATIOGEN_VERSION "\n");
+        show(version);
     return options;
 }

@@ -1,11 +1,18 @@
-// The command line: --seed, --check, --help and --version.
+// The command line: --seed, --check, --export, --platform, --help and --version.
 #pragma once
 
 #include <optional>
+#include <string>
+
+#include "export.h"
+#include "platform.h"
 
 struct Options {
-    std::optional<unsigned> seed; // none to seed from the clock
-    bool check = false;           // check the set in the directory, writing nothing
+    std::optional<unsigned> seed;     // none to seed from the clock
+    bool check = false;               // check the set in the directory, writing nothing
+    const Layout *layout = nullptr;   // export the set into export_dir in this layout
+    std::string export_dir;           // as typed
+    std::optional<Platform> platform; // whose set is meant, if not this platform's
 };
 
 // What the command line asks for. Shows the help or the version and exits,

@@ -4,9 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
+
+#include "platform.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 char infile[128];
 
@@ -24,23 +34,71 @@ void keep() {
     memory.str("");
     if (!keeping)
         return;
-#ifdef _WIN32
     for (const char c : text) {
-        if (c == '\n')
+        if (c == '\n' && text_mode())
             *keeping += '\r';
         *keeping += c;
     }
+}
+
+// The file named in infile, created or emptied, opened without blocking.
+int open_file() {
+#ifdef _WIN32
+    return _sopen(infile,
+                  _O_WRONLY | _O_CREAT | _O_TRUNC | _O_NOINHERIT | (text_mode() ? _O_TEXT : _O_BINARY),
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
 #else
-    *keeping += text;
+    return open(infile, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
 #endif
 }
 
 } // namespace
 
-void fail() {
-    // A stream can fail with no system error to name (a write that took no bytes).
-    std::fprintf(stderr, "ratiogen: %s: %s\n", infile, errno != 0 ? std::strerror(errno) : "write error");
+void complain(const std::string &what) { std::fprintf(stderr, "ratiogen: %s\n", what.c_str()); }
+
+void fail(const std::string &name, const std::string &reason) {
+    complain(name + ": " + reason);
     std::exit(EXIT_FAILURE);
+}
+
+// A stream can fail with no system error to name (a write that took no bytes).
+std::string system_reason() { return errno != 0 ? std::strerror(errno) : "write error"; }
+
+void fail() { fail(infile, system_reason()); }
+
+#ifdef _WIN32
+std::string windows_reason(unsigned long error) {
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text, nullptr);
+    std::string said = text;
+    while (!said.empty() && std::strchr("\r\n. ", said.back()))
+        said.pop_back();
+    return said;
+}
+#endif
+
+const char *irregular(const struct stat &status) {
+    if (S_ISREG(status.st_mode))
+        return nullptr;
+    if (S_ISDIR(status.st_mode))
+        return "a directory, not a regular file";
+    if (S_ISFIFO(status.st_mode))
+        return "a FIFO, not a regular file";
+    if (S_ISCHR(status.st_mode))
+        return "a device, not a regular file";
+    return "not a regular file";
+}
+
+// Where the system's reason does not say what is in the way (a FIFO with no
+// reader, a directory on Windows), what is there says it.
+void fail_to_open() {
+    const int error = errno;
+    struct stat status {};
+    if (error != EISDIR && stat(infile, &status) == 0 && irregular(status))
+        fail(infile, irregular(status));
+    errno = error;
+    fail();
 }
 
 void open_output() {
@@ -49,8 +107,21 @@ void open_output() {
         keeping = &kept[infile];
         return;
     }
-    if (!std::freopen(infile, "w", stdout))
+    const int file = open_file();
+    if (file < 0)
+        fail_to_open();
+    struct stat status {};
+    if (fstat(file, &status) != 0)
         fail();
+    if (irregular(status))
+        fail(infile, irregular(status));
+    // Standard output takes the file over, the buffer it holds having been
+    // written out with the previous file.
+    if (file != fileno(stdout)) {
+        if (dup2(file, fileno(stdout)) < 0)
+            fail();
+        close(file);
+    }
     // Whatever errno holds from here on was set while writing this file.
     errno = 0;
 }
@@ -62,8 +133,8 @@ void flush() {
 }
 
 // Some file systems (network mounts, quotas) report a failed write only when
-// a descriptor of the file is closed, and freopen drops that status: closing
-// a duplicate learns it while the file's name is still in infile.
+// a descriptor of the file is closed: closing a duplicate learns it while the
+// file's name is still in infile.
 void complete() {
     flush();
     if (console)
@@ -79,6 +150,7 @@ void finish() {
     flush();
     if (console) {
         keep();
+        keeping = nullptr;
         std::cout.rdbuf(console);
         console = nullptr;
         return;
@@ -87,7 +159,10 @@ void finish() {
         fail();
 }
 
-void keep_in_memory() { console = std::cout.rdbuf(&memory); }
+void keep_in_memory() {
+    kept.clear();
+    console = std::cout.rdbuf(&memory);
+}
 
 const std::map<std::string, std::string> &kept_files() { return kept; }
 
@@ -95,5 +170,5 @@ void print(const std::string &text) {
     std::snprintf(infile, sizeof infile, "standard output");
     errno = 0;
     std::cout << text;
-    finish();
+    flush();
 }

@@ -1,17 +1,43 @@
-// The files of a run, all written through standard output, and the one way
-// out when one of them cannot be.
+// The files of a run, all written through standard output, and the one path
+// for what the program says on standard error: its failures, a check's
+// faults, and the lock's notes.
 #pragma once
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 // Name of the file standard output is on, as error messages give it.
 extern char infile[128];
 
-// Names infile and the system's reason on standard error, and exits with 1.
+// Says "ratiogen: what" on standard error.
+void complain(const std::string &what);
+
+// Names the file and the reason on standard error, and exits with 1.
+[[noreturn]] void fail(const std::string &name, const std::string &reason);
+
+// Names infile and the system's reason, and exits with 1.
 [[noreturn]] void fail();
 
-// Moves standard output onto the file named in infile.
+// The system's reason for the last failure, in its own words.
+std::string system_reason();
+
+#ifdef _WIN32
+// A Windows error code in the system's words, as strerror gives errno's.
+std::string windows_reason(unsigned long error);
+#endif
+
+// What stands at a name in place of a regular file ("a FIFO, not a regular
+// file"), or nullptr for a regular file.
+const char *irregular(const struct stat &status);
+
+// Names infile, which could not be opened, and why: what stands there in
+// place of a regular file, or the system's reason. Exits with 1.
+[[noreturn]] void fail_to_open();
+
+// Moves standard output onto the file named in infile, created or emptied.
+// Anything but a regular file there is a failure, found without waiting: a
+// FIFO with no reader would otherwise hold the run for ever.
 void open_output();
 
 // Hands what is buffered for the current file to the system.
@@ -23,13 +49,13 @@ void complete();
 // Makes sure the last file was written whole, and closes it.
 void finish();
 
-// From here on the files are kept in memory, byte for byte as this platform
-// writes them, and standard output is left alone.
+// From here on the files are kept in memory, byte for byte as the target
+// platform stores them, and standard output is left alone, until finish().
 void keep_in_memory();
 
-// The files kept in memory, by name.
+// The files kept in memory since keep_in_memory(), by name.
 const std::map<std::string, std::string> &kept_files();
 
-// Writes text to standard output and closes it, failing as a file does when
-// the text is lost (a full device, a closed standard output).
+// Writes text to standard output, failing as a file does when it is lost (a
+// full device, a closed standard output); finish() closes it.
 void print(const std::string &text);

@@ -3,5 +3,9 @@
 // b = k * a for a multiplier k from 1 to k_modulus.
 #pragma once
 
-constexpr int first_test = 15, last_test = 35;
+constexpr int first_test = 15, last_test = 35, test_count = last_test - first_test + 1;
 constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
+
+// Draws the set of seed from the target's generator and writes its files:
+// into the current directory, or into memory once keep_in_memory() is called.
+void write_set(unsigned seed);
