@@ -117,6 +117,43 @@ TEST(Seed, EverySpellingGivesTheSameSet) {
     }
 }
 
+std::string platform_name(Platform of) { return of == Platform::Linux ? "linux" : "windows"; }
+
+// Either program makes either platform's set of a seed, byte for byte: the
+// other platform's generator and line endings, and its own for its own.
+TEST(Platform, WritesThatPlatformsSet) {
+    for (const Platform of : {Platform::Linux, Platform::Windows}) {
+        SCOPED_TRACE(platform_name(of));
+        const TempDir dir;
+        expect_silent_success(run(dir.path, {"--platform=" + platform_name(of), "--seed", "777"}));
+        EXPECT_EQ(entries(dir.path), files_from_seed(777, of));
+    }
+}
+
+// The other platform's set checks out when the check is told whose it is;
+// otherwise one line says whose its line endings are, and what to do.
+TEST(Platform, ChecksThatPlatformsSet) {
+    const Entries set = files_from_seed(2026, other_platform());
+    const TempDir dir;
+    write_entries(dir.path, set);
+    const Outcome told =
+        run(dir.path, {"--check", "--seed", "2026", "--platform=" + platform_name(other_platform())});
+    EXPECT_EQ(told.status, 0);
+    EXPECT_EQ(told.err, "");
+    EXPECT_EQ(told.out, check_report(set, "seed: 2026"));
+
+    const Outcome untold = run(dir.path, {"--check"});
+    EXPECT_EQ(untold.status, 1);
+    EXPECT_EQ(untold.err, platform == Platform::Linux
+                              ? "ratiogen: every input file ends its lines with CR LF, as the Windows "
+                                "program writes them: check "
+                                "with --platform=windows, or convert them with dos2unix\n"
+                              : "ratiogen: every input file ends its lines with LF, as the Linux program "
+                                "writes them: check with "
+                                "--platform=linux, or convert them with unix2dos\r\n");
+    EXPECT_EQ(entries(dir.path), set);
+}
+
 // Asking for help, the version or anything the program does not take must
 // leave the set in the directory, and anything else there, as it was.
 TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
@@ -128,8 +165,10 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         std::string pattern;
         Stdout stdout_as = Stdout::Captured;
     };
-    const std::string help = "^Usage: ratiogen \\[--seed S\\]" + newline;
-    const std::string version = "^ratiogen " + regex_literal(RATIOGEN_VERSION) + newline;
+    const std::string help = "^Usage: ratiogen \\[--seed S\\] \\[--platform P\\]" + newline;
+    const std::string version = "^ratiogen " + regex_literal(RATIOGEN_VERSION) + newline +
+                                "Copyright \\(c\\) 2026 the ratiogen authors" + newline + "License: MIT" +
+                                newline + "$";
     const auto usage_error = [](const std::string &problem) {
         return "^ratiogen: " + regex_literal(problem) + newline + "Try 'ratiogen --help'\\." + newline + "$";
     };
@@ -184,6 +223,20 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          "^ratiogen: standard output: No space left on device" + newline + "$",
          Stdout::Full},
         {{"--check", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
+        {{"--platform=mac"}, 2, Err, usage_error("unknown platform 'mac'; one of linux, windows")},
+        {{"--platform=linux", "--platform=linux"}, 2, Err, usage_error("the platform is given twice")},
+        {{"--export=icpc"}, 2, Err, usage_error("--export needs the directory DIR to write the tests into")},
+        {{"-e", "icpc", "pkg", "other"}, 2, Err, usage_error("unexpected argument 'other'")},
+        {{"-e", "icpc", ""}, 2, Err, usage_error("the directory to export into is an empty word: name one")},
+        {{"--export=kattis", "pkg"},
+         2,
+         Err,
+         usage_error("unknown export format 'kattis'; one of icpc, polygon, cms")},
+        {{"-e", "icpc", "pkg", "-e", "cms"}, 2, Err, usage_error("the export format is given twice")},
+        {{"--export=icpc", "pkg", "--check"},
+         2,
+         Err,
+         usage_error("--export checks the set itself: give --export or --check, not both")},
     };
     // The Windows habit, where an option may stand; elsewhere only an operand.
     if (platform == Platform::Windows) {
@@ -216,24 +269,36 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
     }
 }
 
+// Whatever stands in place of a file is named at once, a FIFO too: waiting
+// for a reader would hold the run, and every run after it, for ever.
 TEST(Failure, NamesTheFileExitsOneAndWritesNothingAfter) {
+    enum Kind { Directory, Fifo, Device };
     struct Case {
         const char *blocked;
-        bool directory; // else a link to a device that is always full
+        Kind kind;
     };
     const Case cases[] = {
-        {".15.in", true}, // the file the lock is taken on
-        {".20.in", true},   {".17.in", false},
-        {".25.out", false}, {".35.out", false}, // written out only as the program ends
+        {".15.in", Directory}, // the file the lock is taken on
+        {".15.in", Fifo},      {".20.in", Directory}, {".20.in", Fifo},    {".17.in", Device},
+        {".25.out", Device},   {".33.out", Fifo},     {".35.out", Device}, // written out only as the program
+                                                                           // ends
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.blocked);
         const TempDir dir;
-        if (c.directory)
-            fs::create_directory(dir.path / c.blocked);
-        else
-            fs::create_symlink("/dev/full", dir.path / c.blocked);
-        expect_stopped_at(dir.path, run(dir.path), c.blocked);
+        const fs::path at = dir.path / c.blocked;
+        std::string reason;
+        if (c.kind == Directory) {
+            fs::create_directory(at);
+            reason = platform == Platform::Linux ? "Is a directory" : "a directory, not a regular file";
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+            reason = "a FIFO, not a regular file";
+        } else {
+            fs::create_symlink("/dev/full", at);
+            reason = "a device, not a regular file";
+        }
+        expect_stopped_at(dir.path, run(dir.path), c.blocked, reason);
     }
 }
 
@@ -360,7 +425,9 @@ TEST(FrozenClock, TheSecondSeedsTheDraws) {
 }
 
 // What a run that had to wait for another says, and all it says.
-std::string waiting_line() { return "ratiogen: waiting for another run in this directory" + newline; }
+std::string waiting_line() {
+    return "ratiogen: waiting for another run or check in this directory" + newline;
+}
 
 void expect_success_in_turn(const Outcome &result) {
     EXPECT_EQ(result.status, 0) << result.err;
@@ -519,7 +586,7 @@ TEST(Check, PassesTheProgramsOwnSet) {
         const Outcome result = run(dir.path, arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, check_table(before));
+        EXPECT_EQ(result.out, check_report(before, "seed: " + std::to_string(*seed)));
         EXPECT_EQ(entries(dir.path), before);
     }
 }
@@ -583,9 +650,15 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
     short_rows.resize(n - 1);
     long_rows.push_back("1 1");
     const std::string whole = joined(rows);
-    std::vector<std::string> every_ending;
-    for (int test = first_test; test <= last_test; test++)
-        every_ending.push_back(in_name(test) + ":1: " + wrong_ending);
+    const std::string last_pair = rows.back();
+    const std::string cut_inside_pair =
+        joined({rows.begin(), rows.end() - 1}) + last_pair.substr(0, last_pair.find(' ') + 2);
+    const auto utf16 = [](const std::string &text) {
+        std::string wide = "\xFF\xFE";
+        for (const char c : text)
+            wide += std::string{c, '\0'};
+        return wide;
+    };
     const std::vector<Case> cases = {
         {"fewer pairs than the count",
          write(in, joined(short_rows)),
@@ -606,13 +679,16 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
                  write_entries(dir, {{in_name(test), std::regex_replace(set.at(in_name(test)), std::regex(newline),
                                                                         other_ending)}});
          },
-         every_ending},
+         {std::string("every input file ends its lines with ") +
+          (platform == Platform::Linux
+               ? "CR LF, as the Windows program writes them: check with --platform=windows, or convert them with dos2unix"
+               : "LF, as the Linux program writes them: check with --platform=linux, or convert them with unix2dos")}},
         {"a leading zero", write(in, with_row(2, "0" + rows[1])), {pair_at("\"0" + rows[1] + "\"")}},
         {"a sign", write(in, with_row(2, "+" + rows[1])), {pair_at("\"+" + rows[1] + "\"")}},
         {"two spaces", write(in, with_row(2, std::regex_replace(rows[1], std::regex(" "), "  "))),
          {pair_at("\"" + std::regex_replace(rows[1], std::regex(" "), "  ") + "\"")}},
         {"a trailing space", write(in, with_row(2, rows[1] + " ")), {pair_at("\"" + rows[1] + " \"")}},
-        {"a tab", write(in, with_row(2, "3\t6")), {pair_at("\"3\\x096\"")}},
+        {"a tab, and the digit after it escaped too", write(in, with_row(2, "3\t6")), {pair_at("\"3\\x09\\x36\"")}},
         {"a NUL byte", write(in, with_row(2, std::string("3 6\0", 4))), {pair_at("\"3 6\\x00\"")}},
         {"a past 20", write(in, with_row(2, "21 42")), {at + "2: expected a from 1 to 20, found \"21 42\""}},
         {"b not a multiple of a", write(in, with_row(2, "3 7")),
@@ -621,7 +697,13 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
          {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 153\""}},
         {"b of 0", write(in, with_row(2, "3 0")), {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 0\""}},
         {"a count past 100", write(in, with_row(1, "101")), {count_wanted + "\"101\""}},
-        {"a byte-order mark", write(in, "\xEF\xBB\xBF" + whole), {count_wanted + "\"\\xEF\\xBB\\xBF" + rows[0] + "\""}},
+        {"a byte-order mark", write(in, "\xEF\xBB\xBF" + whole), {in + ": the file starts with a UTF-8 byte-order mark"}},
+        {"UTF-16 text", write(in, utf16(whole)),
+         {in + ": the file is UTF-16 text (it starts with the bytes FF FE); the program writes ASCII"}},
+        {"a file cut inside a pair", write(in, cut_inside_pair),
+         {at + std::to_string(n + 1) + ": the file ends inside this line, with no line ending"}},
+        {"a last line cut after its CR", write(in, whole.substr(0, whole.size() - 1) + (newline.size() == 1 ? "\r" : "")),
+         {at + std::to_string(n + 1) + ": the file ends inside this line, with no line ending"}},
         {"an empty input file", write(in, ""), {at + "1: expected the count of pairs, the file is empty"}},
         {"a huge input file, read no further than a valid one can go",
          [&](const fs::path &dir) { fs::resize_file(dir / in, std::uintmax_t{64} << 30); },
@@ -653,7 +735,20 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         {"a wrong answer", write(out, std::to_string(std::stoi(answer) + 1)),
          {out + ": holds " + std::to_string(std::stoi(answer) + 1) + ", the answer of " + in + " is " + answer}},
         {"a damaged input file and an answer that is not a number", both(write(in, ""), write(out, "x")),
-         {at + "1: expected the count of pairs, the file is empty", out + ": expected a number alone, found \"x\""}},
+         {at + "1: expected the count of pairs, the file is empty",
+          out + ": expected an answer from 0 to 100 alone, found \"x\""}},
+        {"a damaged input file and an answer past 100", both(write(in, ""), write(out, "101")),
+         {at + "1: expected the count of pairs, the file is empty",
+          out + ": expected an answer from 0 to 100 alone, found \"101\""}},
+        {"an answer longer than any", write(out, "1000"), {out + ": holds \"1000\", more than an answer can be"}},
+        {"an answer that goes on past what is read", write(out, "12345"),
+         {out + ": holds \"1234\"..., more than an answer can be"}},
+        {"no set at all",
+         [&](const fs::path &dir) {
+             for (const std::string &name : all_files())
+                 fs::remove(dir / name);
+         },
+         {"no set here: none of .15.in to .35.out exists"}},
         {"a damaged input file and a number for its answer", both(write(in, ""), write(out, "99")),
          {at + "1: expected the count of pairs, the file is empty"}},
         {"a hand-edited, valid test", write(in, with_row(2, edited_pair)), {}},
@@ -669,11 +764,19 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         c.damage(dir.path);
         const Entries before = entries(dir.path);
         const Outcome result = run(dir.path, c.arguments);
+        // A fault not of one file (no set, another platform's line endings)
+        // fails every test, and leaves no input for the bounds.
         std::string faults;
-        std::set<int> failed;
+        std::set<int> failed, inputs_failed;
         for (const std::string &fault : c.faults) {
             faults.append("ratiogen: ").append(fault).append(newline);
-            failed.insert(std::stoi(fault.substr(1)));
+            for (int test = first_test; test <= last_test; test++) {
+                const bool all = fault[0] != '.', input = fault.rfind(in_name(test) + ":", 0) == 0;
+                if (all || input || fault.rfind(out_name(test) + ":", 0) == 0)
+                    failed.insert(test);
+                if (all || input)
+                    inputs_failed.insert(test);
+            }
         }
         EXPECT_EQ(result.err, faults);
         EXPECT_EQ(result.status, failed.empty() ? 0 : 1);
@@ -682,9 +785,11 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         for (int test = first_test; test <= last_test; test++)
             table += failed.count(test) ? std::to_string(test) + " [^\r\n]* FAILED" + newline
                                         : regex_literal(check_row(test, lines_of(before.at(in_name(test)))));
+        const std::string seed_line = c.arguments.size() > 1 ? "seed: " + c.arguments.back() : seed_not_found;
         table +=
             "21 tests checked: " + (failed.empty() ? "all ok" : std::to_string(failed.size()) + " FAILED") +
-            newline;
+            newline + regex_literal(bounds_line(before.count(in) ? before : set, inputs_failed)) +
+            regex_literal(seed_line) + newline;
         EXPECT_TRUE(std::regex_match(result.out, std::regex(table))) << result.out;
         EXPECT_EQ(entries(dir.path), before);
     }
@@ -702,8 +807,8 @@ TEST(Check, WaitsForARunWritingThere) {
     expect_silent_success(writer->wait());
     const Outcome checked = check.wait();
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_EQ(checked.err, waiting_line());
-    EXPECT_EQ(checked.out, check_table(files_from_seed(5)));
+    EXPECT_EQ(checked.err, "ratiogen: waiting for a run in this directory" + newline);
+    EXPECT_EQ(checked.out, check_report(files_from_seed(5), "seed: 5"));
 }
 
 // Where the file system refuses every lock, a run says once that it cannot
@@ -712,10 +817,9 @@ TEST(Check, WaitsForARunWritingThere) {
 TEST(FailingLock, WarnsOnceAndGoesOn) {
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const std::string unlocked = "ratiogen: cannot lock this directory (No locks available); ";
     const std::string warning =
-        "ratiogen: cannot lock this directory (No locks available); a run here at the same "
-        "time would mix its files with these" +
-        newline;
+        unlocked + "a run here at the same time would mix its files with these" + newline;
     const TempDir backing;
     Outcome written, checked;
     {
@@ -728,8 +832,226 @@ TEST(FailingLock, WarnsOnceAndGoesOn) {
     EXPECT_EQ(written.err, warning);
     EXPECT_EQ(entries(backing.path), files_from_seed(3));
     EXPECT_EQ(checked.status, 0);
-    EXPECT_EQ(checked.err, warning);
-    EXPECT_EQ(checked.out, check_table(files_from_seed(3)));
+    EXPECT_EQ(checked.err,
+              unlocked + "a run here at the same time could change the files while they are read" + newline);
+    EXPECT_EQ(checked.out, check_report(files_from_seed(3), "seed: 3"));
+}
+
+// A check without a seed finds it among the seconds the files were written
+// in: a set of one run is that run's, edits after it are told apart from the
+// files of an earlier run, and a set two runs left mixed fails. Each set is
+// laid out as runs leave them: the files of the seed of second T, written at T.
+TEST(Check, FindsTheSeedFromTheFilesTimes) {
+    const std::time_t now = std::time(nullptr), earlier = now - 600;
+    const auto seed_of = [](std::time_t second) { return static_cast<unsigned>(second); };
+    const Entries set = files_from_seed(seed_of(now));
+    const std::vector<std::string> first_three = {in_name(15),  out_name(15), in_name(16),
+                                                  out_name(16), in_name(17),  out_name(17)};
+    const auto run_at = [](unsigned seed, std::time_t when,
+                           const std::vector<std::string> &names = all_files()) {
+        return [=](const fs::path &dir) {
+            const Entries files = files_from_seed(seed);
+            for (const std::string &name : names)
+                write_entries(dir, {{name, files.at(name)}});
+            set_times(dir, names, when);
+        };
+    };
+    // A valid edit of a test with pairs: its first pair, another a with the same multiplier.
+    int edited = first_test;
+    while (lines_of(set.at(in_name(edited))).empty())
+        edited++;
+    Lines lines = lines_of(set.at(in_name(edited)));
+    lines.front() = {lines.front().first % 20 + 1,
+                     lines.front().second / lines.front().first * (lines.front().first % 20 + 1)};
+    struct Case {
+        std::string what;
+        std::vector<std::function<void(const fs::path &)>> steps;
+        std::string seed_line, err;
+    };
+    const std::string tests_of_now = "tests 15-17 are seed " + std::to_string(now) + "'s, ";
+    const std::vector<Case> cases = {
+        {"one run's set", {run_at(seed_of(now), now)}, "seed: " + std::to_string(now), ""},
+        {"a test edited by hand",
+         {run_at(seed_of(now), now),
+          [&](const fs::path &dir) {
+              write_entries(dir, {{in_name(edited), input_file(lines)}});
+          }},
+         "seed: " + std::to_string(now) + " for 20 of 21 tests",
+         ""},
+        {"a test edited into one of no pairs",
+         {run_at(seed_of(now), now),
+          [&](const fs::path &dir) {
+              write_entries(dir, {{in_name(edited), input_file({})}, {out_name(edited), "0"}});
+          }},
+         "seed: " + std::to_string(now) + " for 20 of 21 tests",
+         ""},
+        {"times that point at no seed", {run_at(seed_of(now), 1000000000)}, seed_not_found, ""},
+        {"a run stopped after its third test, over one without a seed",
+         {run_at(seed_of(earlier), earlier), run_at(seed_of(now), now, first_three)},
+         "seed: " + std::to_string(now) + " for 3 of 21 tests",
+         "ratiogen: the set mixes 2 runs: " + tests_of_now + "18-35 seed " + std::to_string(earlier) +
+             "'s; run ratiogen again"},
+        {"a run stopped after its third test, over one with a seed",
+         {run_at(777, earlier), run_at(seed_of(now), now, first_three)},
+         "seed: " + std::to_string(now) + " for 3 of 21 tests",
+         "ratiogen: the set mixes 2 runs: " + tests_of_now + "18-35 an older run's; run ratiogen again"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        for (const auto &step : c.steps)
+            step(dir.path);
+        const Entries before = entries(dir.path);
+        const Outcome result = run(dir.path, {"--check"});
+        const bool mixed = !c.err.empty();
+        EXPECT_EQ(result.status, mixed ? 1 : 0);
+        EXPECT_EQ(result.err, mixed ? c.err + newline : "");
+        if (mixed) {
+            EXPECT_TRUE(std::regex_search(result.out, std::regex("\n18 [^\r\n]* FAILED\r?\n"))) << result.out;
+            EXPECT_TRUE(std::regex_search(result.out, std::regex("\n17 [^\r\n]* ok\r?\n"))) << result.out;
+            EXPECT_TRUE(
+                std::regex_search(result.out, std::regex(regex_literal(c.seed_line + newline) + "$")));
+        } else {
+            EXPECT_EQ(result.out, check_report(before, c.seed_line));
+        }
+        EXPECT_EQ(entries(dir.path), before);
+    }
+}
+
+// The bounds of the draws: a set made to reach them all says so, and one
+// that misses some names each one missed, in order.
+TEST(Check, NamesTheBoundsNoTestReaches) {
+    Entries all_reached = files_from_seed(777);
+    Lines edges(100, {1, 50});
+    edges.back() = {20, 20};
+    all_reached[in_name(15)] = input_file(edges);
+    all_reached[out_name(15)] = "99";
+    all_reached[in_name(16)] = input_file({});
+    all_reached[out_name(16)] = "0";
+    Entries but_an_empty_test = all_reached;
+    but_an_empty_test[in_name(16)] = input_file({{2, 4}});
+    but_an_empty_test[out_name(16)] = "1";
+    Entries none_reached;
+    for (int N = first_test; N <= last_test; N++) {
+        none_reached[in_name(N)] = input_file({{2, 4}, {3, 6}});
+        none_reached[out_name(N)] = "2";
+    }
+    for (const auto &[set, line] :
+         {std::pair{all_reached, "bounds: all reached"},
+          std::pair{files_from_seed(777), "bounds not reached: n=100"},
+          std::pair{none_reached, "bounds not reached: n=0, n=100, a=1, a=20, k=1, k=50"}}) {
+        SCOPED_TRACE(line);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        const Outcome result = run(dir.path, {"--check"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(bounds_line(set), line + newline);
+        EXPECT_EQ(result.out, check_report(set, seed_not_found));
+    }
+}
+
+// A set exported into a judge's layout: a check first, as --check makes it,
+// then exactly the layout's 42 files, byte for byte what the model derives
+// from the set, and where they went.
+TEST(Export, WritesTheCheckedSetInEachLayout) {
+    const Entries set = files_from_seed(777), other = files_from_seed(778);
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        // Options may follow the directory.
+        const Outcome result = run(dir.path, {"--export=" + format, "pkg", "-s", "777"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, check_report(set, "seed: 777") + written_line("pkg", format));
+        EXPECT_EQ(tree(dir.path / "pkg"), exported(set, format));
+        // Made as a run makes its files, not with a temporary file's own mode.
+        const mode_t mask = umask(0);
+        umask(mask);
+        struct stat status {};
+        ASSERT_EQ(stat((dir.path / "pkg" / exported(set, format).begin()->first).c_str(), &status), 0);
+        if (platform == Platform::Linux) {
+            EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+        }
+
+        // Again over an earlier export of another set, beside a stranger's file.
+        const TempDir again;
+        write_entries(again.path, other);
+        fs::create_directories(again.path / "pkg");
+        Entries earlier = exported(set, format);
+        earlier["notes.txt"] = "not the program's";
+        for (const auto &[path, bytes] : earlier) {
+            fs::create_directories((again.path / "pkg" / path).parent_path());
+            write_entries(again.path / "pkg", {{path, bytes}});
+        }
+        const Outcome replaced = run(again.path, {"-e", format, "--", "pkg"});
+        EXPECT_EQ(replaced.status, 0) << replaced.err;
+        Entries expected = exported(other, format);
+        expected["notes.txt"] = "not the program's";
+        EXPECT_EQ(tree(again.path / "pkg"), expected);
+    }
+}
+
+// What cannot be exported is named, with status 1: a set that does not check
+// out (nothing is made, not even the directory), a directory that is a file,
+// and a full disk at any file, which leaves the files before it whole and no
+// file cut short or left under a temporary name.
+TEST(Export, FailsNamingWhatStoppedIt) {
+    const Entries set = files_from_seed(777);
+    {
+        SCOPED_TRACE("a damaged set");
+        const TempDir dir;
+        Entries damaged = set;
+        damaged[out_name(20)] = "x";
+        write_entries(dir.path, damaged);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: " + out_name(20) + ": expected the answer of " + in_name(20) + ", " +
+                                  set.at(out_name(20)) + ", alone, found \"x\"" + newline);
+        EXPECT_FALSE(fs::exists(dir.path / "pkg"));
+    }
+    {
+        SCOPED_TRACE("a directory that is a file");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_entries(dir.path, {{"pkg", "a file"}});
+        const Outcome result = run(dir.path, {"--export=polygon", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        const std::string reason = platform == Platform::Linux ? "Not a directory" : "[^\r\n]+";
+        EXPECT_TRUE(std::regex_match(result.err, std::regex("ratiogen: pkg/tests: " + reason + newline)))
+            << result.err;
+        EXPECT_EQ(read_file(dir.path / "pkg"), "a file");
+    }
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    for (const std::string file : {"15.in", "27.ans", "35.ans"}) {
+        SCOPED_TRACE("a full disk at " + file);
+        const TempDir dir, backing;
+        write_entries(dir.path, set);
+        Outcome result;
+        std::string package;
+        {
+            const FaultyMount mount(backing.path, "pkg/data/secret/" + file, "write");
+            package = (mount.point.path / "pkg").string();
+            result = run(dir.path, {"--export=icpc", package});
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "ratiogen: " + package + "/data/secret/" + file + ": No space left on device" + newline);
+        // The files written before it, in the order of the tests, input first.
+        const Entries layout = exported(set, "icpc");
+        Entries whole;
+        for (int N = first_test; N <= last_test; N++) {
+            for (const std::string &path :
+                 {"data/secret/" + std::to_string(N) + ".in", "data/secret/" + std::to_string(N) + ".ans"}) {
+                if (path == "data/secret/" + file)
+                    N = last_test + 1;
+                if (N <= last_test)
+                    whole[path] = layout.at(path);
+            }
+        }
+        EXPECT_EQ(tree(backing.path / "pkg"), whole);
+    }
 }
 
 constexpr int skipped = 77; // what CTest takes for a skipped test

@@ -1,7 +1,8 @@
 // A file system for the tests: it passes everything through to a backing
-// directory, except for one named file, whose writes or closes fail as a
-// full disk or a full quota on a network or FUSE mount report it; or it
-// refuses every lock, as some network file systems do.
+// directory, except for one named file (and any written under a temporary
+// name to become it, ".NAME." and more in its folder), whose writes or
+// closes fail as a full disk or a full quota on a network or FUSE mount
+// report it; or it refuses every lock, as some network file systems do.
 //
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
 // FAULT is "write" (the file's writes fail with ENOSPC), "close" (its closes
@@ -26,6 +27,12 @@ std::string faulty_path; // "/NAME": the file that fails
 std::string fault;
 
 std::string real(const char *path) { return backing + path; }
+
+bool faulty(const std::string &path) {
+    const size_t slash = faulty_path.rfind('/') + 1;
+    const std::string temporary = faulty_path.substr(0, slash) + "." + faulty_path.substr(slash) + ".";
+    return path == faulty_path || path.rfind(temporary, 0) == 0;
+}
 
 // The FUSE convention: a call's own result (0, or a byte count), else the negated errno.
 int result(int status) { return status < 0 ? -errno : status; }
@@ -62,19 +69,23 @@ int read_file(const char *, char *buffer, size_t size, off_t offset, fuse_file_i
 }
 
 int write_file(const char *path, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
-    if (path == faulty_path && fault == "write")
+    if (faulty(path) && fault == "write")
         return -ENOSPC;
     return result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
 }
 
 // Called on every close of a descriptor: where such file systems report a
 // write that did not reach the server.
-int flush(const char *path, fuse_file_info *) {
-    return path == faulty_path && fault == "close" ? -EDQUOT : 0;
-}
+int flush(const char *path, fuse_file_info *) { return faulty(path) && fault == "close" ? -EDQUOT : 0; }
 
 int refuse_flock(const char *, fuse_file_info *, int) { return -ENOLCK; }
 int refuse_record_lock(const char *, fuse_file_info *, int, struct flock *) { return -ENOLCK; }
+
+int make_directory(const char *path, mode_t mode) { return result(mkdir(real(path).c_str(), mode)); }
+int remove_file(const char *path) { return result(unlink(real(path).c_str())); }
+int rename_file(const char *from, const char *to, unsigned int) {
+    return result(rename(real(from).c_str(), real(to).c_str()));
+}
 
 int release(const char *, fuse_file_info *info) { return result(close(static_cast<int>(info->fh))); }
 
@@ -99,6 +110,9 @@ int main(int argc, char **argv) {
     operations.write = write_file;
     operations.flush = flush;
     operations.release = release;
+    operations.mkdir = make_directory;
+    operations.unlink = remove_file;
+    operations.rename = rename_file;
     // Without these the kernel keeps the locks itself, and never asks.
     if (fault == "lock") {
         operations.flock = refuse_flock;

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,23 @@ Entries entries(const fs::path &dir) {
 void write_entries(const fs::path &dir, const Entries &files) {
     for (const auto &[name, bytes] : files)
         std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+Entries tree(const fs::path &dir) {
+    Entries found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_directory())
+            found[entry.path().lexically_relative(dir).string()] =
+                entry.is_regular_file() ? read_file(entry.path()) : "(not a regular file)";
+    return found;
+}
+
+void set_times(const fs::path &dir, const std::vector<std::string> &names, std::time_t when) {
+    for (const std::string &name : names) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        if (utimensat(AT_FDCWD, (dir / name).c_str(), times, 0) != 0)
+            throw_errno("utimensat");
+    }
 }
 
 std::vector<std::string> names(const Entries &found) {

@@ -30,6 +30,14 @@ std::string read_file(const fs::path &path);
 using Entries = std::map<std::string, std::string>;
 Entries entries(const fs::path &dir);
 void write_entries(const fs::path &dir, const Entries &files);
+
+// What a directory holds all the way down: each file by its path under dir,
+// with its bytes, and each folder only through what it holds.
+Entries tree(const fs::path &dir);
+
+// Sets when the files named in dir were last written, as a run long ago or a
+// copy that keeps times would leave them.
+void set_times(const fs::path &dir, const std::vector<std::string> &names, std::time_t when);
 std::vector<std::string> names(const Entries &found);
 
 bool on_path(const std::string &program);

@@ -15,10 +15,16 @@
 Platform platform;
 std::string newline;
 
+std::string newline_of(Platform of) { return of == Platform::Linux ? "\n" : "\r\n"; }
+
 void set_platform(Platform target) {
     platform = target;
-    newline = target == Platform::Linux ? "\n" : "\r\n";
+    newline = newline_of(target);
 }
+
+Platform other_platform() { return platform == Platform::Linux ? Platform::Windows : Platform::Linux; }
+
+const std::string seed_not_found = "seed: not found from the files' times";
 
 std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
 std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
@@ -32,10 +38,11 @@ std::vector<std::string> all_files() {
     return list;
 }
 
-std::string input_file(const Lines &lines) {
-    std::string text = std::to_string(lines.size()) + newline;
+std::string input_file(const Lines &lines, Platform of) {
+    const std::string ending = newline_of(of);
+    std::string text = std::to_string(lines.size()) + ending;
     for (const auto &[a, b] : lines)
-        text += std::to_string(a) + " " + std::to_string(b) + newline;
+        text += std::to_string(a) + " " + std::to_string(b) + ending;
     return text;
 }
 
@@ -71,8 +78,8 @@ std::string answer_file(const Lines &lines) {
 
 // The C runtime's generator that the program under test draws from, seeded
 // as the program seeds it.
-std::function<int()> generator(unsigned seed) {
-    if (platform == Platform::Windows) // the Windows C runtime's documented one
+std::function<int()> generator(unsigned seed, Platform of) {
+    if (of == Platform::Windows) // the Windows C runtime's documented one
         return [state = seed]() mutable {
             state = state * 214013u + 2531011u;
             return static_cast<int>(state >> 16 & 0x7FFF);
@@ -83,8 +90,8 @@ std::function<int()> generator(unsigned seed) {
 
 } // namespace
 
-Entries files_from_seed(unsigned seed) {
-    const std::function<int()> draw = generator(seed);
+Entries files_from_seed(unsigned seed, Platform of) {
+    const std::function<int()> draw = generator(seed, of);
     Entries files;
     for (int N = first_test; N <= last_test; N++) {
         Lines lines(static_cast<size_t>(draw() % count_modulus));
@@ -92,7 +99,7 @@ Entries files_from_seed(unsigned seed) {
             a = draw() % a_modulus + 1;
             b = (draw() % k_modulus + 1) * a;
         }
-        files[in_name(N)] = input_file(lines);
+        files[in_name(N)] = input_file(lines, of);
         files[out_name(N)] = answer_file(lines);
     }
     return files;
@@ -111,11 +118,69 @@ std::string check_row(int N, const Lines &lines) {
     return row + newline;
 }
 
-std::string check_table(const Entries &set) {
+std::string bounds_line(const Entries &set, const std::set<int> &left_out) {
+    std::set<std::string> missed = {"n=0", "n=100", "a=1", "a=20", "k=1", "k=50"};
+    for (int N = first_test; N <= last_test; N++) {
+        if (left_out.count(N))
+            continue;
+        const Lines lines = lines_of(set.at(in_name(N)));
+        missed.erase("n=" + std::to_string(lines.size()));
+        for (const auto &[a, b] : lines) {
+            missed.erase("a=" + std::to_string(a));
+            missed.erase("k=" + std::to_string(b / a));
+        }
+    }
+    std::string line;
+    for (const char *bound : {"n=0", "n=100", "a=1", "a=20", "k=1", "k=50"})
+        if (missed.count(bound))
+            line += (line.empty() ? "" : ", ") + std::string(bound);
+    return (line.empty() ? "bounds: all reached" : "bounds not reached: " + line) + newline;
+}
+
+std::string check_report(const Entries &set, const std::string &seed_line) {
     std::string table = "test lines answer multiplier result" + newline;
     for (int N = first_test; N <= last_test; N++)
         table += check_row(N, lines_of(set.at(in_name(N))));
-    return table + std::to_string(last_test - first_test + 1) + " tests checked: all ok" + newline;
+    return table + std::to_string(last_test - first_test + 1) + " tests checked: all ok" + newline +
+           bounds_line(set) + seed_line + newline;
+}
+
+namespace {
+
+// Test N's files in each layout: before and after the number, which CMS counts from 0.
+struct Layout {
+    std::string input_before, input_after, answer_before, answer_after;
+    int offset;
+};
+const std::map<std::string, Layout> layouts = {
+    {"icpc", {"data/secret/", ".in", "data/secret/", ".ans", 0}},
+    {"polygon", {"tests/", "", "tests/", ".a", 0}},
+    {"cms", {"input/input", ".txt", "output/output", ".txt", -1}},
+};
+
+} // namespace
+
+const std::vector<std::string> formats = {"icpc", "polygon", "cms"};
+
+Entries exported(const Entries &set, const std::string &format) {
+    const Layout &layout = layouts.at(format);
+    Entries files;
+    for (int N = first_test; N <= last_test; N++) {
+        const std::string number = std::to_string(N + layout.offset);
+        files[layout.input_before + number + layout.input_after] =
+            input_file(lines_of(set.at(in_name(N))), Platform::Linux);
+        files[layout.answer_before + number + layout.answer_after] = set.at(out_name(N)) + "\n";
+    }
+    return files;
+}
+
+std::string written_line(const std::string &dir, const std::string &format) {
+    const Layout &layout = layouts.at(format);
+    const auto folder = [&](const std::string &before) {
+        return dir + "/" + before.substr(0, before.rfind('/'));
+    };
+    const std::string input = folder(layout.input_before), answer = folder(layout.answer_before);
+    return "21 tests written to " + input + (answer == input ? "" : " and " + answer) + newline;
 }
 
 void expect_valid_test(const fs::path &dir, int N) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ extern Platform platform;   // what the program under test is built for
 extern std::string newline; // how that platform ends a line
 
 void set_platform(Platform target);
+Platform other_platform();
+std::string newline_of(Platform of);
 
 std::string in_name(int N);
 std::string out_name(int N);
@@ -26,15 +29,21 @@ std::string out_name(int N);
 // The pairs of a test, in the order of its lines.
 using Lines = std::vector<std::pair<int, int>>;
 
-// An input file as the program must write its lines, and the lines it holds
-// (none where its count is not one the program writes).
-std::string input_file(const Lines &lines);
+// An input file as the program must write its lines (on the platform given),
+// and the lines it holds (none where its count is not one the program writes).
+std::string input_file(const Lines &lines, Platform of = platform);
 Lines lines_of(const std::string &input);
 
-// The row that a check of a whole, right test prints, and the table of a set
-// of them.
+// The row that a check of a whole, right test prints; the line that names
+// the bounds no test of the set reaches, but for the tests left out; and the
+// whole report of a check of a set of whole, right tests, ending in the seed
+// line given.
 std::string check_row(int N, const Lines &lines);
-std::string check_table(const Entries &set);
+std::string bounds_line(const Entries &set, const std::set<int> &left_out = {});
+std::string check_report(const Entries &set, const std::string &seed_line);
+
+// What a check that finds no seed says of it.
+extern const std::string seed_not_found;
 
 // Every file of a run, in the order the program writes them, which for these
 // two-digit numbers is also their sorted order.
@@ -42,7 +51,16 @@ std::vector<std::string> all_files();
 
 // All 42 files a run seeded with seed writes, drawn from the C runtime's
 // generator of the platform.
-Entries files_from_seed(unsigned seed);
+Entries files_from_seed(unsigned seed, Platform of = platform);
+
+// The judge's layouts a set is exported into, and the files an export of the
+// set leaves there, by their paths under the export's directory: every input
+// line ending in LF, every answer followed by one.
+extern const std::vector<std::string> formats;
+Entries exported(const Entries &set, const std::string &format);
+
+// Where an export says it wrote the tests, under dir.
+std::string written_line(const std::string &dir, const std::string &format);
 
 // Checks test N as the program must leave it: the input file's exact bytes and
 // ranges, and an answer file holding what the input's lines give.
