@@ -938,7 +938,7 @@ TEST(Check, NamesTheBoundsNoTestReaches) {
     }
     for (const auto &[set, line] :
          {std::pair{all_reached, "bounds: all reached"},
-          std::pair{files_from_seed(777), "bounds not reached: n=100"},
+          std::pair{but_an_empty_test, "bounds not reached: n=0"},
           std::pair{none_reached, "bounds not reached: n=0, n=100, a=1, a=20, k=1, k=50"}}) {
         SCOPED_TRACE(line);
         const TempDir dir;
