@@ -921,21 +921,19 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
 // The bounds of the draws: a set made to reach them all says so, and one
 // that misses some names each one missed, in order.
 TEST(Check, NamesTheBoundsNoTestReaches) {
-    Entries all_reached = files_from_seed(777);
-    Lines edges(100, {1, 50});
-    edges.back() = {20, 20};
-    all_reached[in_name(15)] = input_file(edges);
-    all_reached[out_name(15)] = "99";
-    all_reached[in_name(16)] = input_file({});
-    all_reached[out_name(16)] = "0";
-    Entries but_an_empty_test = all_reached;
-    but_an_empty_test[in_name(16)] = input_file({{2, 4}});
-    but_an_empty_test[out_name(16)] = "1";
     Entries none_reached;
     for (int N = first_test; N <= last_test; N++) {
         none_reached[in_name(N)] = input_file({{2, 4}, {3, 6}});
         none_reached[out_name(N)] = "2";
     }
+    Lines edges(100, {1, 50});
+    edges.back() = {20, 20};
+    Entries but_an_empty_test = none_reached;
+    but_an_empty_test[in_name(15)] = input_file(edges);
+    but_an_empty_test[out_name(15)] = "99";
+    Entries all_reached = but_an_empty_test;
+    all_reached[in_name(16)] = input_file({});
+    all_reached[out_name(16)] = "0";
     for (const auto &[set, line] :
          {std::pair{all_reached, "bounds: all reached"},
           std::pair{but_an_empty_test, "bounds not reached: n=0"},
