@@ -4,6 +4,9 @@
 # Debian-like system, or names them; release_needs needs what scripts/dist
 # runs.
 missing=() lacking=()
+# What the package tools run lies in the system folders, which a minimal PATH
+# (env -i, a CI runner's) lacks.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 need() {
     local command=$1
     shift
@@ -34,6 +37,8 @@ release_needs() {
     need mandoc
     need zip
     need dpkg-deb dpkg
+    need start-stop-daemon dpkg
+    need ldconfig libc-bin
     need wixl
     need msibuild msitools
     need faketime

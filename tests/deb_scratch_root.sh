@@ -4,6 +4,9 @@
 # finds nothing of it left beside dpkg's own records.
 # Usage: deb_scratch_root.sh install ROOT DEB | remove ROOT
 set -euo pipefail
+# The package tools run programs from the system folders (dpkg: ldconfig,
+# start-stop-daemon), which a minimal PATH lacks.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 action=$1 root=$2
 command -v dpkg >/dev/null || { echo "cannot run: dpkg is not installed"; exit 77; }
 dpkg=(dpkg --root="$root")

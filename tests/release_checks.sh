@@ -76,6 +76,15 @@ msi_property() { # MSI PROPERTY VALUE: msiinfo ends its lines with CR LF
     local table
     table=$(msiinfo export "$1" Property | tr -d "\r") && grep -xF "$2"$'\t'"$3" <<<"$table" >/dev/null
 }
+msi_files() { # MSI: the File table's name and file name, and version and language where given, a row a line
+    msiinfo export "$1" File | tr -d "\r" | tail -n +4 | awk -F "\t" '{ print $1, $3 ($5 == "" ? "" : " " $5 " " $6) }'
+}
+msi_lists_files() { lists_as_given msi_files "$1"; } # MSI, with its File rows on standard input
+msi_guids_upper_case() { # MSI: every GUID in its tables and summary is in upper case, and there are some
+    local text
+    text=$({ for table in $(msiinfo tables "$1"); do msiinfo export "$1" "$table"; done; msiinfo suminfo "$1"; } | tr -d "\0") &&
+        grep -oE "\{[0-9A-Fa-f-]{36}\}" <<<"$text" >/dev/null && ! grep -oE "\{[0-9A-Fa-f-]{36}\}" <<<"$text" | grep "[a-f]"
+}
 msi_holds() { # MSI PATH FILE: the installer's file at PATH (as msiextract names it) has FILE's bytes
     local work
     work=$(mktemp -d)

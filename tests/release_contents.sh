@@ -99,6 +99,14 @@ ratiogen/LICENSE
 ratiogen/CHANGELOG.md
 END
 check "the installer is version $version" msi_property "$dist/$windows_msi" ProductVersion "$version"
+check "the installer's files have short names, and the program its version" msi_lists_files "$dist/$windows_msi" <<END
+ratiogen.exe ratiogen.exe $version.0 1033
+ratiogen.html RATIOG~1.HTM|ratiogen.html
+README.md README.md
+LICENSE LICENSE
+CHANGELOG.md CHANGE~1.MD|CHANGELOG.md
+END
+check "every GUID in the installer is in upper case" msi_guids_upper_case "$dist/$windows_msi"
 
 mkdir -p "$unpacked"
 for archive in "$linux.tar.gz" "$arm.tar.gz" "$windows.zip"; do

@@ -6,6 +6,9 @@
 # another processor installs only with --ignorearch.
 # Usage: rpm_scratch_root.sh install ROOT RPM | remove ROOT
 set -euo pipefail
+# The package tools run programs from the system folders, which a minimal
+# PATH lacks.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 action=$1 root=$2
 command -v rpm >/dev/null || { echo "cannot run: rpm is not installed"; exit 77; }
 rpm=(rpm --root="$root" --dbpath /var/lib/rpm)
