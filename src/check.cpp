@@ -343,7 +343,8 @@ std::string ranges(const std::vector<int> &numbers) {
 // with tests is the set's, as the last run that wrote there; tests of an
 // older seed, or of none and older than it, were left by an earlier run, and
 // the set is mixed. A test with no pairs is too common to tell a seed on its
-// own. Returns the seed line.
+// own: it is a seed's only beside that seed's tests with pairs. Returns the
+// seed line.
 std::string find_seed(std::vector<Test> &tests) {
     std::set<unsigned> candidates;
     for (const auto &[name, file] : files)
@@ -358,39 +359,39 @@ std::string find_seed(std::vector<Test> &tests) {
                 files[out_name(N)].bytes == written.at(out_name(N)))
                 seeds_of[N].insert(candidate);
     }
-    std::optional<unsigned> newest;
+    // A test with no pairs is a seed's only where that seed has tests with pairs.
+    std::set<unsigned> with_pairs;
     for (const auto &[N, seeds] : seeds_of)
-        if (!tests[N - first_test].pairs.empty() && (!newest || *seeds.rbegin() > *newest))
-            newest = *seeds.rbegin();
-    if (!newest)
+        if (!tests[N - first_test].pairs.empty())
+            with_pairs.insert(seeds.begin(), seeds.end());
+    if (with_pairs.empty())
         return "seed: not found from the files' times";
+    const unsigned newest = *with_pairs.rbegin();
 
     std::map<unsigned, std::vector<int>, std::greater<>> runs; // tests by seed, the set's seed first
     std::vector<int> of_older_run;
-    int of_set = 0;
     for (int N = first_test; N <= last_test; N++) {
-        const Test &test = tests[N - first_test];
-        if (!test.ok())
+        if (!tests[N - first_test].ok())
             continue;
-        const std::set<unsigned> &seeds = seeds_of[N];
-        if (seeds.count(*newest)) {
-            runs[*newest].push_back(N);
-            of_set++;
-        } else if (!seeds.empty() && !test.pairs.empty()) {
+        std::set<unsigned> seeds;
+        for (const unsigned seed : seeds_of[N])
+            if (with_pairs.count(seed))
+                seeds.insert(seed);
+        if (seeds.count(newest))
+            runs[newest].push_back(N);
+        else if (!seeds.empty())
             runs[*seeds.rbegin()].push_back(N);
-        } else if (std::min(files[in_name(N)].written, files[out_name(N)].written) + 2 <
-                   static_cast<std::time_t>(*newest)) {
+        else if (std::min(files[in_name(N)].written, files[out_name(N)].written) + 2 <
+                 static_cast<std::time_t>(newest))
             of_older_run.push_back(N);
-        }
     }
+    const std::vector<int> &of_seed = runs[newest];
     if (runs.size() > 1 || !of_older_run.empty()) {
-        const std::vector<int> &of_seed = runs[*newest];
         std::string mixed = "the set mixes " + std::to_string(runs.size() + (of_older_run.empty() ? 0 : 1)) +
                             " runs: " + (of_seed.size() == 1 ? "test " : "tests ") + ranges(of_seed) +
-                            (of_seed.size() == 1 ? " is" : " are") + " seed " + std::to_string(*newest) +
-                            "'s";
+                            (of_seed.size() == 1 ? " is" : " are") + " seed " + std::to_string(newest) + "'s";
         for (const auto &[seed, numbers] : runs)
-            if (seed != *newest)
+            if (seed != newest)
                 mixed += ", " + ranges(numbers) + " seed " + std::to_string(seed) + "'s";
         if (!of_older_run.empty())
             mixed += ", " + ranges(of_older_run) + " an older run's";
@@ -399,7 +400,8 @@ std::string find_seed(std::vector<Test> &tests) {
             if (std::find(of_seed.begin(), of_seed.end(), N) == of_seed.end())
                 tests[N - first_test].of_another_run = true;
     }
-    return "seed: " + std::to_string(*newest) +
+    const int of_set = static_cast<int>(of_seed.size());
+    return "seed: " + std::to_string(newest) +
            (of_set == test_count
                 ? ""
                 : " for " + std::to_string(of_set) + " of " + std::to_string(test_count) + " tests");

@@ -842,7 +842,18 @@ TEST(FailingLock, WarnsOnceAndGoesOn) {
 // files of an earlier run, and a set two runs left mixed fails. Each set is
 // laid out as runs leave them: the files of the seed of second T, written at T.
 TEST(Check, FindsTheSeedFromTheFilesTimes) {
-    const std::time_t now = std::time(nullptr), earlier = now - 600;
+    const std::time_t now = std::time(nullptr);
+    // An earlier run's set with a test of no pairs after the third, which is
+    // that run's beside its other tests.
+    std::time_t earlier = now - 600;
+    const auto has_an_empty_test = [](const Entries &files) {
+        for (int N = 18; N <= last_test; N++)
+            if (files.at(in_name(N)) == input_file({}))
+                return true;
+        return false;
+    };
+    while (!has_an_empty_test(files_from_seed(static_cast<unsigned>(earlier))))
+        earlier--;
     const auto seed_of = [](std::time_t second) { return static_cast<unsigned>(second); };
     const Entries set = files_from_seed(seed_of(now));
     const std::vector<std::string> first_three = {in_name(15),  out_name(15), in_name(16),
@@ -886,7 +897,7 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
          "seed: " + std::to_string(now) + " for 20 of 21 tests",
          ""},
         {"times that point at no seed", {run_at(seed_of(now), 1000000000)}, seed_not_found, ""},
-        {"a run stopped after its third test, over one without a seed",
+        {"a run stopped after its third test, over one without a seed that has a test of no pairs",
          {run_at(seed_of(earlier), earlier), run_at(seed_of(now), now, first_three)},
          "seed: " + std::to_string(now) + " for 3 of 21 tests",
          "ratiogen: the set mixes 2 runs: " + tests_of_now + "18-35 seed " + std::to_string(earlier) +

@@ -51,7 +51,7 @@ first_on_path_once() { # the folder leads PATH, and stands there once
     path=$(system_path)
     [ "${path%%;*}" = "$folder_win" ] && [ "$(tr ';' '\n' <<<"$path" | grep -cxF "$folder_win")" -eq 1 ]
 }
-found_on_path() { [ "$(in_cmd ratiogen --version)" = "ratiogen $1" ]; } # VERSION
+found_on_path() { [ "$(in_cmd ratiogen --version | head -n 1)" = "ratiogen $1" ]; } # VERSION: the first line of --version
 writes_a_set() { in_cmd ratiogen --seed 5 >/dev/null && in_cmd ratiogen --check --seed 5 | grep -x "21 tests checked: all ok" >/dev/null; }
 holds_the_files() { diff <(ls "$installed") <(printf '%s\n' CHANGELOG.md LICENSE README.md ratiogen.exe ratiogen.html); }
 nothing_left() { [ ! -e "$installed" ] && [ -z "$(entries)" ]; }
