@@ -127,6 +127,12 @@ TEST(Platform, WritesThatPlatformsSet) {
         const TempDir dir;
         expect_silent_success(run(dir.path, {"--platform=" + platform_name(of), "--seed", "777"}));
         EXPECT_EQ(entries(dir.path), files_from_seed(777, of));
+        if (of == platform) {
+            const TempDir plain;
+            expect_silent_success(run(plain.path, {"--seed", "777"}));
+            EXPECT_EQ(entries(plain.path), entries(dir.path))
+                << "--platform of its own platform changes the set";
+        }
     }
 }
 
@@ -968,17 +974,18 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         SCOPED_TRACE(format);
         const TempDir dir;
         write_entries(dir.path, set);
-        // Options may follow the directory.
-        const Outcome result = run(dir.path, {"--export=" + format, "pkg", "-s", "777"});
+        // Options may follow the directory, whose name may hold any character.
+        const std::string package = "the package \u00fc";
+        const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777"});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, check_report(set, "seed: 777") + written_line("pkg", format));
-        EXPECT_EQ(tree(dir.path / "pkg"), exported(set, format));
+        EXPECT_EQ(result.out, check_report(set, "seed: 777") + written_line(package, format));
+        EXPECT_EQ(tree(dir.path / package), exported(set, format));
         // Made as a run makes its files, not with a temporary file's own mode.
         const mode_t mask = umask(0);
         umask(mask);
         struct stat status {};
-        ASSERT_EQ(stat((dir.path / "pkg" / exported(set, format).begin()->first).c_str(), &status), 0);
+        ASSERT_EQ(stat((dir.path / package / exported(set, format).begin()->first).c_str(), &status), 0);
         if (platform == Platform::Linux) {
             EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
         }
