@@ -789,13 +789,14 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         // The table: the model's row for each test that passes, FAILED for the others.
         std::string table = "test lines answer multiplier result" + newline;
         for (int test = first_test; test <= last_test; test++)
-            table += failed.count(test) ? std::to_string(test) + " [^\r\n]* FAILED" + newline
+            table += failed.count(test) ? std::to_string(test).append(" [^\r\n]* FAILED").append(newline)
                                         : regex_literal(check_row(test, lines_of(before.at(in_name(test)))));
         const std::string seed_line = c.arguments.size() > 1 ? "seed: " + c.arguments.back() : seed_not_found;
         table +=
-            "21 tests checked: " + (failed.empty() ? "all ok" : std::to_string(failed.size()) + " FAILED") +
-            newline + regex_literal(bounds_line(before.count(in) ? before : set, inputs_failed)) +
-            regex_literal(seed_line) + newline;
+            "21 tests checked: " + (failed.empty() ? "all ok" : std::to_string(failed.size()) + " FAILED");
+        table += newline;
+        table += regex_literal(bounds_line(before.count(in) ? before : set, inputs_failed));
+        table += regex_literal(seed_line + newline);
         EXPECT_TRUE(std::regex_match(result.out, std::regex(table))) << result.out;
         EXPECT_EQ(entries(dir.path), before);
     }
@@ -849,19 +850,29 @@ TEST(FailingLock, WarnsOnceAndGoesOn) {
 // laid out as runs leave them: the files of the seed of second T, written at T.
 TEST(Check, FindsTheSeedFromTheFilesTimes) {
     const std::time_t now = std::time(nullptr);
-    // An earlier run's set with a test of no pairs after the third, which is
-    // that run's beside its other tests.
-    std::time_t earlier = now - 600;
-    const auto has_an_empty_test = [](const Entries &files) {
-        for (int N = 18; N <= last_test; N++)
-            if (files.at(in_name(N)) == input_file({}))
-                return true;
-        return false;
+    const Entries newest = files_from_seed(static_cast<unsigned>(now));
+    // Tests 18 to 35 of an older set, of no pairs where the newest set's are
+    // too, would be the newest run's: the older sets here have none such.
+    const auto empty_tests = [&](unsigned seed) {
+        const Entries files = files_from_seed(seed);
+        int of_its_own = 0;
+        for (int N = 18; N <= last_test; N++) {
+            const bool empty = files.at(in_name(N)) == input_file({});
+            if (empty && newest.at(in_name(N)) == input_file({}))
+                return -1;
+            of_its_own += empty ? 1 : 0;
+        }
+        return of_its_own;
     };
-    while (!has_an_empty_test(files_from_seed(static_cast<unsigned>(earlier))))
+    // An earlier run's set with a test of no pairs, which is that run's
+    // beside its tests with pairs; and a set made with a seed.
+    std::time_t earlier = now - 600;
+    while (empty_tests(static_cast<unsigned>(earlier)) < 1)
         earlier--;
+    unsigned seeded = 777;
+    while (empty_tests(seeded) < 0)
+        seeded++;
     const auto seed_of = [](std::time_t second) { return static_cast<unsigned>(second); };
-    const Entries set = files_from_seed(seed_of(now));
     const std::vector<std::string> first_three = {in_name(15),  out_name(15), in_name(16),
                                                   out_name(16), in_name(17),  out_name(17)};
     const auto run_at = [](unsigned seed, std::time_t when,
@@ -875,9 +886,9 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
     };
     // A valid edit of a test with pairs: its first pair, another a with the same multiplier.
     int edited = first_test;
-    while (lines_of(set.at(in_name(edited))).empty())
+    while (lines_of(newest.at(in_name(edited))).empty())
         edited++;
-    Lines lines = lines_of(set.at(in_name(edited)));
+    Lines lines = lines_of(newest.at(in_name(edited)));
     lines.front() = {lines.front().first % 20 + 1,
                      lines.front().second / lines.front().first * (lines.front().first % 20 + 1)};
     struct Case {
@@ -909,7 +920,7 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
          "ratiogen: the set mixes 2 runs: " + tests_of_now + "18-35 seed " + std::to_string(earlier) +
              "'s; run ratiogen again"},
         {"a run stopped after its third test, over one with a seed",
-         {run_at(777, earlier), run_at(seed_of(now), now, first_three)},
+         {run_at(seeded, earlier), run_at(seed_of(now), now, first_three)},
          "seed: " + std::to_string(now) + " for 3 of 21 tests",
          "ratiogen: the set mixes 2 runs: " + tests_of_now + "18-35 an older run's; run ratiogen again"},
     };
@@ -1047,13 +1058,17 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         Outcome result;
         std::string package;
         {
-            const FaultyMount mount(backing.path, "pkg/data/secret/" + file, "write");
+            const FaultyMount mount(backing.path, std::string("pkg/data/secret/").append(file), "write");
             package = (mount.point.path / "pkg").string();
             result = run(dir.path, {"--export=icpc", package});
         }
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err,
-                  "ratiogen: " + package + "/data/secret/" + file + ": No space left on device" + newline);
+        EXPECT_EQ(result.err, std::string("ratiogen: ")
+                                  .append(package)
+                                  .append("/data/secret/")
+                                  .append(file)
+                                  .append(": No space left on device")
+                                  .append(newline));
         // The files written before it, in the order of the tests, input first.
         const Entries layout = exported(set, "icpc");
         Entries whole;
