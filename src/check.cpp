@@ -28,13 +28,13 @@ constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC; // a FIFO must not
 #endif
 
 constexpr size_t digits(int value) { return value < 10 ? 1 : 1 + digits(value / 10); }
-// The largest files a run writes: files are read no further than one byte
-// past these (answers two, to tell one that goes on), so a huge one is a
-// quick fault.
-size_t largest_input(const std::string &newline) {
-    return digits(count_modulus - 1) + newline.size() +
-           (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + newline.size());
-}
+// The largest files a run writes, on either platform (so that a set of the
+// other one can be read whole): files are read no further than one byte past
+// these (answers two, to tell one that goes on), so a huge one is a quick
+// fault.
+constexpr size_t largest_input =
+    digits(count_modulus - 1) + 2 +
+    (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + 2);
 constexpr size_t largest_answer = digits(count_modulus - 1);
 
 // The first fault found in a file: the line it is on (0 where none
@@ -442,7 +442,7 @@ void report(const std::string &name, const Verdict &fault) {
 Test check_test(int N) {
     const std::string newline = stored_newline();
     Test test;
-    File &input = files[in_name(N)] = read_file(in_name(N), largest_input(newline));
+    File &input = files[in_name(N)] = read_file(in_name(N), largest_input);
     File &answer = files[out_name(N)] = read_file(out_name(N), largest_answer + 1);
     test.input_fault = input.fault ? input.fault : encoding(input.bytes);
     if (!test.input_fault)

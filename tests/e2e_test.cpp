@@ -148,6 +148,11 @@ TEST(Platform, ChecksThatPlatformsSet) {
     EXPECT_EQ(told.err, "");
     EXPECT_EQ(told.out, check_report(set, "seed: 2026"));
 
+    // The largest file the other platform writes is read whole too.
+    Entries largest = set;
+    largest[in_name(35)] = input_file(Lines(100, {20, 1000}), other_platform());
+    largest[out_name(35)] = "100";
+    write_entries(dir.path, largest);
     const Outcome untold = run(dir.path, {"--check"});
     EXPECT_EQ(untold.status, 1);
     EXPECT_EQ(untold.err, platform == Platform::Linux
@@ -157,7 +162,7 @@ TEST(Platform, ChecksThatPlatformsSet) {
                               : "ratiogen: every input file ends its lines with LF, as the Linux program "
                                 "writes them: check with "
                                 "--platform=linux, or convert them with unix2dos\r\n");
-    EXPECT_EQ(entries(dir.path), set);
+    EXPECT_EQ(entries(dir.path), largest);
 }
 
 // Asking for help, the version or anything the program does not take must
