@@ -120,18 +120,22 @@ TEST(Seed, EverySpellingGivesTheSameSet) {
 std::string platform_name(Platform of) { return of == Platform::Linux ? "linux" : "windows"; }
 
 // Either program makes either platform's set of a seed, byte for byte: the
-// other platform's generator and line endings, and its own for its own.
+// other platform's generator and line endings, and its own for its own. The
+// seeds include 0, which the GNU library takes as 1, and one past 2^31, which
+// it takes as a negative number.
 TEST(Platform, WritesThatPlatformsSet) {
     for (const Platform of : {Platform::Linux, Platform::Windows}) {
-        SCOPED_TRACE(platform_name(of));
-        const TempDir dir;
-        expect_silent_success(run(dir.path, {"--platform=" + platform_name(of), "--seed", "777"}));
-        EXPECT_EQ(entries(dir.path), files_from_seed(777, of));
-        if (of == platform) {
-            const TempDir plain;
-            expect_silent_success(run(plain.path, {"--seed", "777"}));
-            EXPECT_EQ(entries(plain.path), entries(dir.path))
-                << "--platform of its own platform changes the set";
+        for (const std::string seed : {"0", "777", "4294967295"}) {
+            SCOPED_TRACE(platform_name(of) + ", seed " + seed);
+            const TempDir dir;
+            expect_silent_success(run(dir.path, {"--platform=" + platform_name(of), "--seed", seed}));
+            EXPECT_EQ(entries(dir.path), files_from_seed(static_cast<unsigned>(std::stoul(seed)), of));
+            if (of == platform) {
+                const TempDir plain;
+                expect_silent_success(run(plain.path, {"--seed", seed}));
+                EXPECT_EQ(entries(plain.path), entries(dir.path))
+                    << "--platform of its own platform changes the set";
+            }
         }
     }
 }
