@@ -115,10 +115,7 @@ File read_file(const std::string &name, size_t limit) {
     struct stat status {};
     if (fd < 0) {
         file.exists = errno != ENOENT;
-        // Windows will not open a directory, and names it only as "Permission denied".
-        const std::string reason = std::strerror(errno);
-        file.fault =
-            Fault{0, stat(name.c_str(), &status) == 0 && irregular(status) ? irregular(status) : reason};
+        file.fault = Fault{0, open_failure(name.c_str())};
         return file;
     }
     file.exists = true;

@@ -90,16 +90,15 @@ const char *irregular(const struct stat &status) {
     return "not a regular file";
 }
 
-// Where the system's reason does not say what is in the way (a FIFO with no
-// reader, a directory on Windows), what is there says it.
-void fail_to_open() {
+std::string open_failure(const char *name) {
     const int error = errno;
     struct stat status {};
-    if (error != EISDIR && stat(infile, &status) == 0 && irregular(status))
-        fail(infile, irregular(status));
-    errno = error;
-    fail();
+    if (error != EISDIR && stat(name, &status) == 0 && irregular(status))
+        return irregular(status);
+    return std::strerror(error);
 }
+
+void fail_to_open() { fail(infile, open_failure(infile)); }
 
 void open_output() {
     if (console) {

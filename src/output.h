@@ -31,8 +31,12 @@ std::string windows_reason(unsigned long error);
 // file"), or nullptr for a regular file.
 const char *irregular(const struct stat &status);
 
-// Names infile, which could not be opened, and why: what stands there in
-// place of a regular file, or the system's reason. Exits with 1.
+// Why the file of that name could not be opened, errno having been set:
+// what stands there in place of a regular file where the system's reason does
+// not say (a FIFO with no reader, a directory on Windows), else that reason.
+std::string open_failure(const char *name);
+
+// Names infile, which could not be opened, and why. Exits with 1.
 [[noreturn]] void fail_to_open();
 
 // Moves standard output onto the file named in infile, created or emptied.
