@@ -270,12 +270,12 @@ Verdict check_answer(const File &file, const std::string &input_name, const Test
         return Fault{0, "holds " + quoted(answer.substr(0, largest_answer + 1)) +
                             (answer.size() > largest_answer + 1 ? "..." : "") +
                             ", more than an answer can be"};
+    const int value = number(answer);
     if (test.input_whole && answer != test.answer)
-        return Fault{0, number(answer) >= 0
+        return Fault{0, value >= 0
                             ? "holds " + answer + ", the answer of " + input_name + " is " + test.answer
                             : "expected the answer of " + input_name + ", " + test.answer +
                                   ", alone, found " + quoted(answer)};
-    const int value = number(answer);
     if (!test.input_whole && (value < 0 || value >= count_modulus))
         return Fault{0, "expected an answer from 0 to " + std::to_string(count_modulus - 1) +
                             " alone, found " + quoted(answer)};
