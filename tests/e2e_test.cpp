@@ -531,17 +531,25 @@ TEST(Concurrent, RunsInOneDirectoryLeaveOneWholeSet) {
     }
 }
 
-// A run seeded with seed in dir, stopped while it holds the lock: once it has
-// begun to write its first file. Started again where it ended first.
+// A run seeded with seed in dir, stopped while it holds the lock: after it
+// has begun its first file and before it has opened its last, which it does
+// only inside its loop (a run stopped later may have let go of the lock
+// already). Each try starts in an empty directory, so that no earlier try's
+// files are taken for this one's.
 std::unique_ptr<Process> stopped_run(const fs::path &dir, unsigned seed) {
-    const fs::path first = dir / in_name(first_test);
+    const fs::path first = dir / in_name(first_test), last = dir / out_name(last_test);
     for (int tries = 0; tries < 20; tries++) {
+        for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
         auto started = std::make_unique<Process>(with_arguments({"--seed", std::to_string(seed)}), dir);
         std::error_code unknown;
         while (started->running() && !(fs::exists(first) && fs::file_size(first, unknown) > 0))
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        if (started->stop())
+        const bool stopped = started->stop();
+        if (stopped && !fs::exists(last))
             return started;
+        if (stopped)
+            started->signal(SIGCONT);
         expect_silent_success(started->wait());
     }
     throw std::runtime_error("every run ended before it could be stopped");
