@@ -1087,17 +1087,14 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                   .append(": No space left on device")
                                   .append(newline));
         // The files written before it, in the order of the tests, input first.
+        std::vector<std::string> in_order;
+        for (int N = first_test; N <= last_test; N++)
+            for (const char *ending : {".in", ".ans"})
+                in_order.push_back("data/secret/" + std::to_string(N) + ending);
         const Entries layout = exported(set, "icpc");
         Entries whole;
-        for (int N = first_test; N <= last_test; N++) {
-            for (const std::string &path :
-                 {"data/secret/" + std::to_string(N) + ".in", "data/secret/" + std::to_string(N) + ".ans"}) {
-                if (path == "data/secret/" + file)
-                    N = last_test + 1;
-                if (N <= last_test)
-                    whole[path] = layout.at(path);
-            }
-        }
+        for (auto path = in_order.begin(); *path != "data/secret/" + file; ++path)
+            whole[*path] = layout.at(*path);
         EXPECT_EQ(tree(backing.path / "pkg"), whole);
     }
 }
