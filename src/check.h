@@ -4,10 +4,6 @@
 #include <optional>
 #include <string>
 
-// The names of test N's files.
-std::string in_name(int N);
-std::string out_name(int N);
-
 // Checks tests 15 to 35 in the current directory, as the target platform
 // writes them: each input file exactly as a run writes one, each answer file
 // holding the answer the tally gives for its input, and every file byte for

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "os.h"
 #include "output.h"
 #include "set.h"
 

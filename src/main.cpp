@@ -4,9 +4,7 @@
 // of a, and .N.out, the largest number of those pairs that are equal once
 // reduced by their gcd.
 #include <csignal>
-#include <cstdio>
 #include <ctime>
-#include <iostream>
 
 #include "check.h"
 #include "export.h"
@@ -15,37 +13,6 @@
 #include "output.h"
 #include "platform.h"
 #include "set.h"
-#include "tally.h"
-
-void write_set(unsigned seed) {
-    const char *const newline = written_newline();
-    int mx = 0;
-    seed_draws(seed);
-    for (int N = first_test; N <= last_test; N++) {
-        A.clear();
-        mx = 0;
-        std::sprintf(infile, ".%d.in", N);
-        open_output();
-        int n = draw() % count_modulus;
-        std::cout << n << newline;
-        flush();
-        for (int i = 0; i < n; i++) {
-            int a = draw() % a_modulus + 1;
-            std::cout << a << " ";
-            int b = (draw() % k_modulus + 1) * a;
-            std::cout << b << newline;
-            flush();
-            tally(a, b, mx);
-        }
-        complete();
-        std::sprintf(infile, ".%d.out", N);
-        open_output();
-        std::cout << mx;
-        if (N < last_test)
-            complete();
-    }
-    finish();
-}
 
 int main(int argc, char **argv) {
     const Options options = parse_options(argc, argv);

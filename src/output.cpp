@@ -3,20 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <sstream>
-
-#include "platform.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <share.h>
-#include <windows.h>
-#else
 #include <unistd.h>
-#endif
+
+#include "os.h"
+#include "platform.h"
 
 char infile[128];
 
@@ -41,17 +33,6 @@ void keep() {
     }
 }
 
-// The file named in infile, created or emptied, opened without blocking.
-int open_file() {
-#ifdef _WIN32
-    return _sopen(infile,
-                  _O_WRONLY | _O_CREAT | _O_TRUNC | _O_NOINHERIT | (text_mode() ? _O_TEXT : _O_BINARY),
-                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
-#else
-    return open(infile, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-#endif
-}
-
 } // namespace
 
 void complain(const std::string &what) { std::fprintf(stderr, "ratiogen: %s\n", what.c_str()); }
@@ -61,42 +42,7 @@ void fail(const std::string &name, const std::string &reason) {
     std::exit(EXIT_FAILURE);
 }
 
-// A stream can fail with no system error to name (a write that took no bytes).
-std::string system_reason() { return errno != 0 ? std::strerror(errno) : "write error"; }
-
 void fail() { fail(infile, system_reason()); }
-
-#ifdef _WIN32
-std::string windows_reason(unsigned long error) {
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                   sizeof text, nullptr);
-    std::string said = text;
-    while (!said.empty() && std::strchr("\r\n. ", said.back()))
-        said.pop_back();
-    return said;
-}
-#endif
-
-const char *irregular(const struct stat &status) {
-    if (S_ISREG(status.st_mode))
-        return nullptr;
-    if (S_ISDIR(status.st_mode))
-        return "a directory, not a regular file";
-    if (S_ISFIFO(status.st_mode))
-        return "a FIFO, not a regular file";
-    if (S_ISCHR(status.st_mode))
-        return "a device, not a regular file";
-    return "not a regular file";
-}
-
-std::string open_failure(const char *name) {
-    const int error = errno;
-    struct stat status {};
-    if (error != EISDIR && stat(name, &status) == 0 && irregular(status))
-        return irregular(status);
-    return std::strerror(error);
-}
 
 void fail_to_open() { fail(infile, open_failure(infile)); }
 
@@ -106,14 +52,10 @@ void open_output() {
         keeping = &kept[infile];
         return;
     }
-    const int file = open_file();
+    std::string failure;
+    const int file = open_for_writing(infile, text_mode(), failure);
     if (file < 0)
-        fail_to_open();
-    struct stat status {};
-    if (fstat(file, &status) != 0)
-        fail();
-    if (irregular(status))
-        fail(infile, irregular(status));
+        fail(infile, failure);
     // Standard output takes the file over, the buffer it holds having been
     // written out with the previous file.
     if (file != fileno(stdout)) {

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <string>
-#include <sys/stat.h>
 
 // Name of the file standard output is on, as error messages give it.
 extern char infile[128];
@@ -18,23 +17,6 @@ void complain(const std::string &what);
 
 // Names infile and the system's reason, and exits with 1.
 [[noreturn]] void fail();
-
-// The system's reason for the last failure, in its own words.
-std::string system_reason();
-
-#ifdef _WIN32
-// A Windows error code in the system's words, as strerror gives errno's.
-std::string windows_reason(unsigned long error);
-#endif
-
-// What stands at a name in place of a regular file ("a FIFO, not a regular
-// file"), or nullptr for a regular file.
-const char *irregular(const struct stat &status);
-
-// Why the file of that name could not be opened, errno having been set:
-// what stands there in place of a regular file where the system's reason does
-// not say (a FIFO with no reader, a directory on Windows), else that reason.
-std::string open_failure(const char *name);
 
 // Names infile, which could not be opened, and why. Exits with 1.
 [[noreturn]] void fail_to_open();

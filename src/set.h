@@ -3,8 +3,24 @@
 // b = k * a for a multiplier k from 1 to k_modulus.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 constexpr int first_test = 15, last_test = 35, test_count = last_test - first_test + 1;
 constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
+
+// The names of test N's files.
+std::string in_name(int N);
+std::string out_name(int N);
+
+constexpr size_t digits(int value) { return value < 10 ? 1 : 1 + digits(value / 10); }
+
+// The largest files a run writes, on either platform (CR LF counted): a
+// reader need look no further.
+constexpr size_t largest_input =
+    digits(count_modulus - 1) + 2 +
+    (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + 2);
+constexpr size_t largest_answer = digits(count_modulus - 1);
 
 // Draws the set of seed from the target's generator and writes its files:
 // into the current directory, or into memory once keep_in_memory() is called.

@@ -1,0 +1,187 @@
+#include "os.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#include <share.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+constexpr int read_flags = O_RDONLY | O_BINARY; // the bytes as stored, CR LF and all
+
+// Paths as the command line gave them, in UTF-16 for the wide calls: the
+// narrow ones go through the ANSI code page, which lacks most characters.
+std::wstring wide(const std::string &text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring converted(static_cast<size_t>(size > 0 ? size : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, converted.data(), size);
+    converted.pop_back(); // the terminating NUL
+    return converted;
+}
+#else
+constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC; // a FIFO must not hold the check up
+#endif
+
+} // namespace
+
+std::string system_reason() { return errno != 0 ? std::strerror(errno) : "write error"; }
+
+#ifdef _WIN32
+std::string windows_reason(unsigned long error) {
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text, nullptr);
+    std::string said = text;
+    while (!said.empty() && std::strchr("\r\n. ", said.back()))
+        said.pop_back();
+    return said;
+}
+#endif
+
+const char *irregular(const struct stat &status) {
+    if (S_ISREG(status.st_mode))
+        return nullptr;
+    if (S_ISDIR(status.st_mode))
+        return "a directory, not a regular file";
+    if (S_ISFIFO(status.st_mode))
+        return "a FIFO, not a regular file";
+    if (S_ISCHR(status.st_mode))
+        return "a device, not a regular file";
+    return "not a regular file";
+}
+
+std::string open_failure(const char *name) {
+    const int error = errno;
+    struct stat status {};
+    if (error != EISDIR && stat(name, &status) == 0 && irregular(status))
+        return irregular(status);
+    return std::strerror(error);
+}
+
+int open_for_writing(const char *name, bool text, std::string &failure) {
+#ifdef _WIN32
+    const int file =
+        _sopen(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_NOINHERIT | (text ? _O_TEXT : _O_BINARY),
+               _SH_DENYNO, _S_IREAD | _S_IWRITE);
+#else
+    (void)text;                                               // Linux stores what it is given
+    const int file = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+#endif
+    if (file < 0) {
+        failure = open_failure(name);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(file, &status) != 0)
+        failure = system_reason();
+    else if (irregular(status))
+        failure = irregular(status);
+    else
+        return file;
+    close(file);
+    return -1;
+}
+
+FileRead read_at_most(const std::string &name, size_t limit) {
+    FileRead file;
+    const int fd = open(name.c_str(), read_flags);
+    if (fd < 0) {
+        file.exists = errno != ENOENT;
+        file.failure = open_failure(name.c_str());
+        return file;
+    }
+    file.exists = true;
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        file.failure = std::strerror(errno);
+    else if (irregular(status))
+        file.failure = irregular(status);
+    file.written = status.st_mtime;
+    file.bytes.resize(limit + 1);
+    size_t size = 0;
+    while (file.failure.empty() && size < file.bytes.size()) {
+        const auto got = read(fd, &file.bytes[size], static_cast<unsigned>(file.bytes.size() - size));
+        if (got < 0)
+            file.failure = std::strerror(errno);
+        if (got <= 0)
+            break;
+        size += static_cast<size_t>(got);
+    }
+    file.whole = size <= limit;
+    file.bytes.resize(size);
+    close(fd);
+    return file;
+}
+
+std::string write_and_close(int file, const std::string &bytes) {
+    std::string reason;
+    for (size_t written = 0; reason.empty() && written < bytes.size();) {
+        errno = 0;
+        const auto wrote = write(file, bytes.data() + written, static_cast<unsigned>(bytes.size() - written));
+        if (wrote > 0)
+            written += static_cast<size_t>(wrote);
+        else
+            reason = system_reason();
+    }
+    if (close(file) != 0 && reason.empty())
+        reason = system_reason();
+    return reason;
+}
+
+#ifdef _WIN32
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+bool is_folder(const std::string &path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int make_folder(const std::string &path) { return _wmkdir(wide(path).c_str()); }
+
+int create_new(const std::string &path) {
+    return _wsopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                   _S_IREAD | _S_IWRITE);
+}
+
+// msvcrt's rename will not replace a file.
+std::string replace(const std::string &from, const std::string &to) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return "";
+    return windows_reason(GetLastError());
+}
+
+void remove_file(const std::string &path) { _wunlink(wide(path).c_str()); }
+
+unsigned process_id() { return static_cast<unsigned>(_getpid()); }
+#else
+bool is_separator(char c) { return c == '/'; }
+
+bool is_folder(const std::string &path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int make_folder(const std::string &path) { return mkdir(path.c_str(), 0777); }
+
+int create_new(const std::string &path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+std::string replace(const std::string &from, const std::string &to) {
+    return rename(from.c_str(), to.c_str()) == 0 ? "" : system_reason();
+}
+
+void remove_file(const std::string &path) { unlink(path.c_str()); }
+
+unsigned process_id() { return static_cast<unsigned>(getpid()); }
+#endif

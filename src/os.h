@@ -1,0 +1,75 @@
+// The system's file calls, the same on Linux and Windows: the rest of the
+// program says what it wants done to a file here, and this room knows how
+// each system does it (wide paths, binary mode, non-blocking opens).
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// The system's reason for the last failure, in its own words, from errno: a
+// stream can fail with none to give (a write that took no bytes), which is
+// "write error".
+std::string system_reason();
+
+#ifdef _WIN32
+// A Windows error code in the system's words, as strerror gives errno's.
+std::string windows_reason(unsigned long error);
+#endif
+
+// What stands at a name in place of a regular file ("a FIFO, not a regular
+// file"), or nullptr for a regular file.
+const char *irregular(const struct stat &status);
+
+// Why the file of that name could not be opened, errno having been set:
+// what stands there in place of a regular file where the system's reason does
+// not say (a FIFO with no reader, a directory on Windows), else that reason.
+std::string open_failure(const char *name);
+
+// Opens the file of that name for a run to write, created or emptied, in the
+// C runtime's text mode when asked. It never waits (a FIFO with no reader
+// would hold the run for ever) and takes nothing but a regular file. Returns
+// the descriptor, or -1 with the reason in failure.
+int open_for_writing(const char *name, bool text, std::string &failure);
+
+// A file as read: its bytes up to a limit and one past it, when it was last
+// written, and why it could not be read (empty when it could).
+struct FileRead {
+    bool exists = false;
+    bool whole = true; // false where the file goes on past what was read
+    std::time_t written = 0;
+    std::string bytes;
+    std::string failure;
+};
+
+// Reads the file of that name, its bytes as stored (CR LF and all), up to one
+// past limit. Opened without blocking, and read only when what was opened is
+// a regular file: a stat before opening would race with whatever replaces it.
+FileRead read_at_most(const std::string &name, size_t limit);
+
+// Whether a folder stands at path.
+bool is_folder(const std::string &path);
+
+// Whether c separates the folders of a path.
+bool is_separator(char c);
+
+// Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
+int make_folder(const std::string &path);
+
+// Creates a file that must not exist yet, 0666 less the umask, for writing
+// its bytes as they are. Returns the descriptor, or -1 with errno set.
+int create_new(const std::string &path);
+
+// Writes all of bytes to the descriptor, then closes it. Returns the reason
+// of the first failure, or an empty string.
+std::string write_and_close(int file, const std::string &bytes);
+
+// Puts the file at from in the place of the one at to, in one step. Returns
+// the reason it could not, or an empty string.
+std::string replace(const std::string &from, const std::string &to);
+
+void remove_file(const std::string &path);
+
+// This process's number, which names its temporary files.
+unsigned process_id();
