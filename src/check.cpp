@@ -89,11 +89,19 @@ int check_set(const std::optional<unsigned> &seed) {
                   "--platform=linux, or convert them with unix2dos"
                 : "every input file ends its lines with CR LF, as the Windows program writes them: check "
                   "with --platform=windows, or convert them with dos2unix");
+    // What was read is no set of this platform's: the one line says it, with
+    // the faults of the answers, whose form is the same on both platforms.
+    if (!any_file)
+        return 1;
+    if (other_platform) {
+        for (int N = first_test; N <= last_test; N++)
+            report(out_name(N), tests[N - first_test].answer_fault);
+        return 1;
+    }
     if (seed)
         compare_with_seed(tests, files, *seed);
-    for (int N = first_test; any_file && N <= last_test; N++) {
-        if (!other_platform)
-            report(in_name(N), tests[N - first_test].input_fault);
+    for (int N = first_test; N <= last_test; N++) {
+        report(in_name(N), tests[N - first_test].input_fault);
         report(out_name(N), tests[N - first_test].answer_fault);
     }
     const std::string seed_line = seed ? "seed: " + std::to_string(*seed) : find_seed(tests, files);

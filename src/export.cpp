@@ -32,7 +32,8 @@ std::string under(const std::string &dir, const std::string &relative) {
 }
 
 // Makes the folder and those it lies in, as mkdir -p does: one that exists
-// is taken as it is, and the first that cannot be made is named.
+// is taken as it is, and the first that cannot be made is named, or what
+// stands in its way.
 void make_folders(const std::string &path) {
     for (size_t at = 1; at <= path.size(); at++) {
         if (at < path.size() && !is_separator(path[at]))
@@ -40,34 +41,106 @@ void make_folders(const std::string &path) {
         const std::string folder = path.substr(0, at);
         if (is_separator(folder.back()) || folder.back() == ':') // a doubled separator, a drive
             continue;
-        if (make_folder(folder) == 0 || errno == EEXIST)
+        if (make_folder(folder) == 0)
             continue;
+        const int error = errno;
         const std::string reason = system_reason();
         if (!is_folder(folder))
-            fail(folder, reason);
+            fail(folder, error == EEXIST ? "a file, not a folder" : reason);
     }
 }
 
-// Writes bytes as the file at path, whole or not at all: into a new file
-// beside it, renamed over it once written and closed without error. The new
-// file is opened as the program's own files are, 0666 less the umask.
-void write_whole(const std::string &path, const std::string &bytes) {
+constexpr char temporary_mark[] = ".ratiogen-";
+
+// The temporary file an export writes a file of path under, before renaming
+// it: ".NAME.ratiogen-PID-K" beside it.
+std::string temporary_of(const std::string &path, unsigned attempt) {
     const size_t slash = path.rfind('/') + 1;
+    return path.substr(0, slash) + "." + path.substr(slash) + temporary_mark + std::to_string(process_id()) +
+           "-" + std::to_string(attempt);
+}
+
+// The number of the process that left a temporary file of that name, or 0
+// for a name of no temporary file.
+unsigned temporary_owner(const std::string &name) {
+    const size_t mark = name.rfind(temporary_mark);
+    if (name[0] != '.' || mark == std::string::npos)
+        return 0;
+    const std::string numbers = name.substr(mark + sizeof temporary_mark - 1);
+    const size_t dash = numbers.find('-');
+    const auto digits_only = [](const std::string &text) {
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits_only(numbers.substr(0, dash)) ||
+        !digits_only(numbers.substr(dash + 1)))
+        return 0;
+    return static_cast<unsigned>(std::stoull(numbers.substr(0, dash)));
+}
+
+// Removes the temporary files that exports killed before they could rename
+// them left in folder: those of processes no longer running.
+void remove_left_temporaries(const std::string &folder) {
+    for (const std::string &name : folder_entries(folder)) {
+        const unsigned owner = temporary_owner(name);
+        if (owner != 0 && owner != process_id() && !process_running(owner))
+            remove_file(folder + "/" + name);
+    }
+}
+
+// A file written under its temporary name, to be renamed to its own.
+struct Pending {
+    std::string path, temporary;
+};
+std::vector<Pending> pending; // in the order written, those not renamed yet
+
+// Names the file or folder at path and the reason an export stopped there,
+// having removed the temporary files not renamed yet, and exits with 1. A
+// temporary that cannot be removed is named too.
+[[noreturn]] void abandon(const std::string &path, std::string reason) {
+    for (const Pending &file : pending)
+        if (!remove_file(file.temporary))
+            reason += "; " + file.temporary + " is left";
+    fail(path, reason);
+}
+
+// Writes bytes into a new file beside path, to be renamed over it once every
+// file is written. The new file is opened as the program's own files are,
+// 0666 less the umask.
+void write_beside(const std::string &path, const std::string &bytes) {
     std::string temporary;
     int file = -1;
     for (unsigned attempt = 0; file < 0; attempt++) {
-        temporary = path.substr(0, slash) + "." + path.substr(slash) + ".ratiogen-" +
-                    std::to_string(process_id()) + "-" + std::to_string(attempt);
+        temporary = temporary_of(path, attempt);
         file = create_new(temporary);
         if (file < 0 && errno != EEXIST)
-            fail(path, system_reason());
+            abandon(path, system_reason());
     }
-    std::string reason = write_and_close(file, bytes);
-    if (reason.empty())
-        reason = replace(temporary, path);
-    if (!reason.empty()) {
-        remove_file(temporary);
-        fail(path, reason);
+    pending.push_back({path, temporary});
+    const std::string reason = write_and_close(file, bytes);
+    if (!reason.empty())
+        abandon(path, reason);
+}
+
+// Puts every written file in its place, whole: flushed to the disk before it
+// replaces the file there (or a power cut could leave an empty file under the
+// name), and the folders' entries flushed after, so that the renames last.
+void put_in_place(const std::vector<std::string> &folders) {
+    for (const std::string &folder : folders) {
+        const std::string reason = flush_file_system(folder);
+        if (!reason.empty())
+            abandon(folder, reason);
+    }
+    while (!pending.empty()) {
+        const std::string reason = replace(pending.front().temporary, pending.front().path);
+        if (!reason.empty())
+            abandon(pending.front().path, reason);
+        pending.erase(pending.begin());
+    }
+    for (const std::string &folder : folders) {
+        const std::string reason = sync_folder(folder);
+        if (!reason.empty())
+            fail(folder, reason);
     }
 }
 
@@ -99,6 +172,10 @@ std::string layout_names() {
     return names;
 }
 
+void refuse_export(const std::string &dir) {
+    print("nothing written to " + dir + ": the check found faults\n");
+}
+
 void export_set(const Layout &layout, const std::string &dir) {
     std::vector<std::string> folders; // in the order first written into
     for (const Named &file : {layout.input, layout.answer}) {
@@ -106,13 +183,16 @@ void export_set(const Layout &layout, const std::string &dir) {
         if (folders.empty() || folders.back() != folder)
             folders.push_back(folder);
     }
-    for (const std::string &folder : folders)
+    for (const std::string &folder : folders) {
         make_folders(folder);
+        remove_left_temporaries(folder);
+    }
     for (int N = first_test; N <= last_test; N++) {
         const int number = N + layout.offset;
-        write_whole(under(dir, name_of(layout.input, number)), with_lf(checked_file(in_name(N))));
-        write_whole(under(dir, name_of(layout.answer, number)), checked_file(out_name(N)) + "\n");
+        write_beside(under(dir, name_of(layout.input, number)), with_lf(checked_file(in_name(N))));
+        write_beside(under(dir, name_of(layout.answer, number)), checked_file(out_name(N)) + "\n");
     }
+    put_in_place(folders);
     std::string written = std::to_string(test_count) + " tests written to " + folders.front();
     if (folders.size() > 1)
         written += " and " + folders.back();

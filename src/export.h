@@ -24,8 +24,12 @@ std::string layout_names();
 
 // Writes the set that check_set read into dir, in the layout: each input file
 // with LF line endings, each answer followed by LF, creating dir and its
-// folders as needed. Each file is written under a temporary name beside its
-// own and renamed over it once whole, so a failure leaves every file either
-// as it was or whole and new; it names the file and exits with 1. Prints
-// where the tests went.
+// folders as needed. Every file is written under a temporary name beside its
+// own, and all are renamed over theirs once every one is whole on the disk,
+// so a failure to write leaves the package as it was; it names the file and
+// exits with 1. Prints where the tests went.
 void export_set(const Layout &layout, const std::string &dir);
+
+// Says, as the report's last line, that a set whose check failed was not
+// exported into dir.
+void refuse_export(const std::string &dir);

@@ -87,25 +87,36 @@ class Lines {
 
 } // namespace
 
-// A hex digit right after an escape is escaped too, so that each escape
-// reads as one byte.
+// The common control characters read as C escapes, after which a digit is
+// plain; any other byte is \xHH, and a hex digit right after that is escaped
+// too, so that each escape reads as one byte.
 std::string quoted(const std::string &text) {
     constexpr size_t shown = 40;
     std::string out = "\"";
-    bool escaped = false;
+    bool hex_escaped = false;
     for (const char c : text.substr(0, shown)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7e || (escaped && std::isxdigit(byte))) {
+        const char *named = c == '\t'   ? "\\t"
+                            : c == '\r' ? "\\r"
+                            : c == '\n' ? "\\n"
+                            : c == '\0' ? "\\0"
+                                        : nullptr;
+        if (named) {
+            out += named;
+            hex_escaped = false;
+            continue;
+        }
+        if (byte < 0x20 || byte > 0x7e || (hex_escaped && std::isxdigit(byte))) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
             out += escape;
-            escaped = true;
+            hex_escaped = true;
             continue;
         }
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
-        escaped = false;
+        hex_escaped = false;
     }
     return out + (text.size() > shown ? "\"..." : "\"");
 }

@@ -103,6 +103,12 @@ void lock_directory(Turn turn) {
     if (held < 0) {
         if (turn == Turn::Write)
             fail_to_open();
+        // With no first test to lock, or something else in its place, there is
+        // no set to guard: the check names what it found.
+        const int error = errno;
+        struct stat status {};
+        if (error != ENOENT && !(stat(infile, &status) == 0 && irregular(status)))
+            say_unlocked(std::strerror(error));
         return;
     }
     // A device or a FIFO there is no lock of this directory's: locking it

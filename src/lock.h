@@ -9,7 +9,7 @@ enum class Turn { Write, Read };
 // The lock is on the first test's input file, which every run opens for
 // writing anyway, so a run that can write its files can lock them. A file that
 // a run cannot open there is reported as the files are; a check that cannot
-// open it reads without the lock, and reports the file. Where the file system
+// open it reads without the lock, and says so unless the file is missing. Where the file system
 // refuses locks, it says so and goes on.
 void lock_directory(Turn turn);
 

@@ -26,8 +26,10 @@ int main(int argc, char **argv) {
     if (options.check || options.layout) {
         lock_directory(Turn::Read);
         const int status = check_set(options.seed);
-        if (status == 0 && options.layout)
+        if (options.layout && status == 0)
             export_set(*options.layout, options.export_dir);
+        else if (options.layout)
+            refuse_export(options.export_dir);
         finish();
         return status;
     }

@@ -33,11 +33,12 @@ const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
                     "  -s, --seed=S       draw from seed S (0 to 4294967295), not from the clock's\n"
                     "                     current second: the same seed makes the same set again\n"
                     "  -c, --check        check the set in the directory, writing nothing: each\n"
-                    "                     file as a run writes it, each answer recomputed, and\n"
-                    "                     every byte as its seed writes it (given with --seed, or\n"
-                    "                     found from the files' times); a table of the tests\n"
-                    "                     follows, with - for a value that could not be read or,\n"
-                    "                     for a test with no pairs, for the multiplier\n"
+                    "                     file as a run writes it and each answer recomputed;\n"
+                    "                     with --seed, every byte as that seed writes it, else\n"
+                    "                     the seed found from the files' times and the tests\n"
+                    "                     of an older run that a set mixes in; a table of the\n"
+                    "                     tests follows, with - for a value that could not be\n"
+                    "                     read or, for a test with no pairs, for the multiplier\n"
                     "  -e, --export=FORMAT DIR\n"
                     "                     check the set, then write it into DIR as a judge keeps\n"
                     "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
@@ -54,6 +55,19 @@ const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
                     "(the messages name the files); 2 for a wrong command line.\n";
 
 const char version[] = "ratiogen " RATIOGEN_VERSION "\n" RATIOGEN_COPYRIGHT "\nLicense: MIT\n";
+
+// A word of the command line as a message quotes it: its first 40
+// characters, whole (a UTF-8 character is not cut), then "..." where it goes
+// on, as a check quotes a file's text.
+std::string quote(const std::string &word) {
+    constexpr size_t shown = 40;
+    size_t end = 0;
+    for (size_t characters = 0; end < word.size() && characters < shown; characters++)
+        do
+            end++;
+        while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80);
+    return "'" + word.substr(0, end) + (end < word.size() ? "'..." : "'");
+}
 
 [[noreturn]] void usage(const std::string &problem) {
     complain(problem + "\nTry 'ratiogen --help'.");
@@ -77,7 +91,7 @@ unsigned parse_seed(const char *text) {
         valid = '0' <= *digit && *digit <= '9' && value <= largest;
     }
     if (!valid)
-        usage(std::string("invalid seed '") + text + "': give a number from 0 to 4294967295");
+        usage("invalid seed " + quote(text) + ": give a number from 0 to 4294967295");
     return static_cast<unsigned>(value);
 }
 
@@ -90,9 +104,9 @@ unsigned parse_seed(const char *text) {
 [[noreturn]] void bad_option(int found, const std::string &word) {
     const bool has_value = word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;
     if (found == ':' && !has_value)
-        usage("option '" + word + "' needs a value");
-    usage(has_value && optopt != 0 ? "option '" + word + "' takes no value"
-                                   : "unknown option '" + word + "'");
+        usage("option " + quote(word) + " needs a value");
+    usage(has_value && optopt != 0 ? "option " + quote(word) + " takes no value"
+                                   : "unknown option " + quote(word));
 }
 
 #ifdef _WIN32
@@ -142,13 +156,13 @@ Platform platform_named(const std::string &name) {
         return Platform::Linux;
     if (name == "windows")
         return Platform::Windows;
-    usage("unknown platform '" + name + "'; one of linux, windows");
+    usage("unknown platform " + quote(name) + "; one of linux, windows");
 }
 
 const Layout *layout_of(const std::string &name) {
     const Layout *layout = layout_named(name);
     if (!layout)
-        usage("unknown export format '" + name + "'; one of " + layout_names());
+        usage("unknown export format " + quote(name) + "; one of " + layout_names());
     return layout;
 }
 
@@ -180,6 +194,11 @@ Options parse_options(int argc, char **argv) {
         const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
         if (found == -1)
             break;
+        // The words this option was typed in: one, or two where its value followed.
+        std::string typed = argv[word];
+        for (int next = word + 1; next < optind; next++)
+            typed += std::string(" ") + argv[next];
+        const std::string twice = " is given twice: " + quote(typed);
         switch (found) {
         case 1:
             if (asks_for_help(optarg))
@@ -192,7 +211,7 @@ Options parse_options(int argc, char **argv) {
             break;
         case 'e':
             if (options.layout)
-                usage("the export format is given twice");
+                usage("the export format" + twice);
             options.layout = layout_of(optarg);
             break;
         case 'h':
@@ -203,12 +222,12 @@ Options parse_options(int argc, char **argv) {
             break;
         case 's':
             if (options.seed)
-                usage("the seed is given twice");
+                usage("the seed" + twice);
             options.seed = parse_seed(optarg);
             break;
         case platform_option:
             if (options.platform)
-                usage("the platform is given twice");
+                usage("the platform" + twice);
             options.platform = platform_named(optarg);
             break;
         default:
@@ -227,7 +246,7 @@ Options parse_options(int argc, char **argv) {
         operands.erase(operands.begin());
     }
     if (!operands.empty())
-        usage("unexpected argument '" + operands.front() + "'");
+        usage("unexpected argument " + quote(operands.front()));
     if (help_asked)
         show(help);
     if (version_asked)

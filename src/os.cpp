@@ -11,6 +11,8 @@
 #include <share.h>
 #include <windows.h>
 #else
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -28,9 +30,24 @@ std::wstring wide(const std::string &text) {
     converted.pop_back(); // the terminating NUL
     return converted;
 }
+
+std::string narrow(const wchar_t *text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), size, nullptr, nullptr);
+    converted.pop_back(); // the terminating NUL
+    return converted;
+}
+
+int flush_to_disk(int file) { return _commit(file); }
 #else
+int flush_to_disk(int) { return 0; }                          // flush_file_system flushes them all at once
 constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC; // a FIFO must not hold the check up
 #endif
+
+// A file system that keeps nothing to flush (a pipe, some FUSE mounts) says
+// so; that is no failure of the write.
+bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 
 } // namespace
 
@@ -63,9 +80,9 @@ const char *irregular(const struct stat &status) {
 std::string open_failure(const char *name) {
     const int error = errno;
     struct stat status {};
-    if (error != EISDIR && stat(name, &status) == 0 && irregular(status))
-        return irregular(status);
-    return std::strerror(error);
+    const bool stands = error != EISDIR && stat(name, &status) == 0 && irregular(status);
+    errno = error;
+    return stands ? irregular(status) : std::strerror(error);
 }
 
 int open_for_writing(const char *name, bool text, std::string &failure) {
@@ -133,6 +150,8 @@ std::string write_and_close(int file, const std::string &bytes) {
         else
             reason = system_reason();
     }
+    if (reason.empty() && flush_to_disk(file) != 0 && !unsupported(errno))
+        reason = system_reason();
     if (close(file) != 0 && reason.empty())
         reason = system_reason();
     return reason;
@@ -160,9 +179,43 @@ std::string replace(const std::string &from, const std::string &to) {
     return windows_reason(GetLastError());
 }
 
-void remove_file(const std::string &path) { _wunlink(wide(path).c_str()); }
+bool remove_file(const std::string &path) { return _wunlink(wide(path).c_str()) == 0 || errno == ENOENT; }
 
 unsigned process_id() { return static_cast<unsigned>(_getpid()); }
+
+// Each file was flushed as it was closed.
+std::string flush_file_system(const std::string &) { return ""; }
+
+// NTFS journals its folders' entries itself; Windows has no call to flush one.
+std::string sync_folder(const std::string &) { return ""; }
+
+std::vector<std::string> folder_entries(const std::string &path) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide(path + "/*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = narrow(found.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool process_running(unsigned id) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // another user's
+    DWORD status = 0;
+    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+// Windows does not let a folder that a process works in be removed.
+bool current_folder_gone() { return false; }
 #else
 bool is_separator(char c) { return c == '/'; }
 
@@ -181,7 +234,53 @@ std::string replace(const std::string &from, const std::string &to) {
     return rename(from.c_str(), to.c_str()) == 0 ? "" : system_reason();
 }
 
-void remove_file(const std::string &path) { unlink(path.c_str()); }
+bool remove_file(const std::string &path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 unsigned process_id() { return static_cast<unsigned>(getpid()); }
+
+namespace {
+
+// Calls flush on the folder at path.
+std::string on_folder(const std::string &path, int (*flush)(int)) {
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return system_reason();
+    std::string reason;
+    if (flush(folder) != 0 && !unsupported(errno))
+        reason = system_reason();
+    close(folder);
+    return reason;
+}
+
+} // namespace
+
+std::string flush_file_system(const std::string &folder) { return on_folder(folder, syncfs); }
+
+std::string sync_folder(const std::string &path) { return on_folder(path, fsync); }
+
+std::vector<std::string> folder_entries(const std::string &path) {
+    std::vector<std::string> names;
+    DIR *folder = opendir(path.c_str());
+    if (!folder)
+        return names;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(folder);
+    return names;
+}
+
+bool process_running(unsigned id) {
+    if (id == 0 || id > 0x7FFFFFFF) // no process's: kill would take it for a group
+        return false;
+    return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; // EPERM: another user's
+}
+
+// getcwd fails with ENOENT once the directory has been removed.
+bool current_folder_gone() {
+    char path[4096];
+    return !getcwd(path, sizeof path) && errno == ENOENT;
+}
 #endif

@@ -62,14 +62,35 @@ int make_folder(const std::string &path);
 int create_new(const std::string &path);
 
 // Writes all of bytes to the descriptor, then closes it. Returns the reason
-// of the first failure, or an empty string.
+// of the first failure, or an empty string. On Windows, which has no flush of
+// a whole file system, the file is flushed to the disk before it is closed.
 std::string write_and_close(int file, const std::string &bytes);
+
+// Flushes to the disk all that was written to the file system that folder
+// lies on: one call for any number of new files, where a flush of each would
+// cost a disk commit apiece. Returns the reason of a failure, or an empty
+// string.
+std::string flush_file_system(const std::string &folder);
+
+// Flushes a folder's entries to the disk, so that a rename in it outlasts a
+// power cut. Returns the reason of a failure, or an empty string.
+std::string sync_folder(const std::string &path);
+
+// The names in a folder, "." and ".." left out; none where it cannot be read.
+std::vector<std::string> folder_entries(const std::string &path);
+
+// Whether a process of that number is running.
+bool process_running(unsigned id);
+
+// Whether the current directory was removed while the program ran in it.
+bool current_folder_gone();
 
 // Puts the file at from in the place of the one at to, in one step. Returns
 // the reason it could not, or an empty string.
 std::string replace(const std::string &from, const std::string &to);
 
-void remove_file(const std::string &path);
+// Removes a file. Returns whether it is gone.
+bool remove_file(const std::string &path);
 
 // This process's number, which names its temporary files.
 unsigned process_id();

@@ -44,7 +44,13 @@ void fail(const std::string &name, const std::string &reason) {
 
 void fail() { fail(infile, system_reason()); }
 
-void fail_to_open() { fail(infile, open_failure(infile)); }
+void fail_to_open(const std::string &failure) {
+    if (errno == ENOENT && current_folder_gone()) {
+        complain("the current directory no longer exists");
+        std::exit(EXIT_FAILURE);
+    }
+    fail(infile, failure.empty() ? open_failure(infile) : failure);
+}
 
 void open_output() {
     if (console) {
@@ -55,7 +61,7 @@ void open_output() {
     std::string failure;
     const int file = open_for_writing(infile, text_mode(), failure);
     if (file < 0)
-        fail(infile, failure);
+        fail_to_open(failure);
     // Standard output takes the file over, the buffer it holds having been
     // written out with the previous file.
     if (file != fileno(stdout)) {

@@ -18,8 +18,10 @@ void complain(const std::string &what);
 // Names infile and the system's reason, and exits with 1.
 [[noreturn]] void fail();
 
-// Names infile, which could not be opened, and why. Exits with 1.
-[[noreturn]] void fail_to_open();
+// Names infile, which could not be opened, and why (the failure given, or
+// the one errno tells), or says that the current directory is gone. Exits
+// with 1.
+[[noreturn]] void fail_to_open(const std::string &failure = "");
 
 // Moves standard output onto the file named in infile, created or emptied.
 // Anything but a regular file there is a failure, found without waiting: a

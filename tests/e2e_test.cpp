@@ -159,6 +159,7 @@ TEST(Platform, ChecksThatPlatformsSet) {
     write_entries(dir.path, largest);
     const Outcome untold = run(dir.path, {"--check"});
     EXPECT_EQ(untold.status, 1);
+    EXPECT_EQ(untold.out, "");
     EXPECT_EQ(untold.err, platform == Platform::Linux
                               ? "ratiogen: every input file ends its lines with CR LF, as the Windows "
                                 "program writes them: check "
@@ -208,7 +209,24 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         {{"-s", "1", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"--seed"}, 2, Err, usage_error("option '--seed' needs a value")},
         {{"-s"}, 2, Err, usage_error("option '-s' needs a value")},
-        {{"-s", "1", "--seed=2"}, 2, Err, usage_error("the seed is given twice")},
+        {{"-s", "1", "--seed=2"}, 2, Err, usage_error("the seed is given twice: '--seed=2'")},
+        {{"-s", "5", "-s", "5"}, 2, Err, usage_error("the seed is given twice: '-s 5'")},
+        {{"-s5", "-s5"}, 2, Err, usage_error("the seed is given twice: '-s5'")},
+        // A flag given twice is taken once.
+        {{"-h", "-h"}, 0, Out, help},
+        {{"-hh"}, 0, Out, help},
+        {{"-V", "-V"}, 0, Out, version},
+        {{"-c", "-c", "-s", "7"}, 0, Out, "^test lines answer multiplier result"},
+        {{"-cc", "-s", "7"}, 0, Out, "^test lines answer multiplier result"},
+        // A long word is quoted as far as 40 characters.
+        {{"--seed=" + std::string(5000, '9')},
+         2,
+         Err,
+         usage_error("invalid seed '" + std::string(40, '9') + "'...: give a number from 0 to 4294967295")},
+        {{"x" + std::string(38, 'y') + "\u00e9z"},
+         2,
+         Err,
+         usage_error("unexpected argument 'x" + std::string(38, 'y') + "\u00e9'...")},
         {{"--seed="}, 2, Err, usage_error("invalid seed '" + bad_seed)},
         {{"--seed=-1"}, 2, Err, usage_error("invalid seed '-1" + bad_seed)},
         {{"--seed=+1"}, 2, Err, usage_error("invalid seed '+1" + bad_seed)},
@@ -239,7 +257,10 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Stdout::Full},
         {{"--check", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"--platform=mac"}, 2, Err, usage_error("unknown platform 'mac'; one of linux, windows")},
-        {{"--platform=linux", "--platform=linux"}, 2, Err, usage_error("the platform is given twice")},
+        {{"--platform=linux", "--platform=linux"},
+         2,
+         Err,
+         usage_error("the platform is given twice: '--platform=linux'")},
         {{"--export=icpc"}, 2, Err, usage_error("--export needs the directory DIR to write the tests into")},
         {{"-e", "icpc", "pkg", "other"}, 2, Err, usage_error("unexpected argument 'other'")},
         {{"-e", "icpc", ""}, 2, Err, usage_error("the directory to export into is an empty word: name one")},
@@ -247,7 +268,10 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          2,
          Err,
          usage_error("unknown export format 'kattis'; one of icpc, polygon, cms")},
-        {{"-e", "icpc", "pkg", "-e", "cms"}, 2, Err, usage_error("the export format is given twice")},
+        {{"-e", "icpc", "pkg", "-e", "cms"},
+         2,
+         Err,
+         usage_error("the export format is given twice: '-e cms'")},
         {{"--export=icpc", "pkg", "--check"},
          2,
          Err,
@@ -417,6 +441,37 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
         expected += static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
     }
     EXPECT_EQ(writes, expected);
+}
+
+// An export killed between two files leaves its temporary file; the next
+// export into the package removes it, and leaves exactly the layout's files.
+TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
+    if (!on_path("strace"))
+        GTEST_SKIP() << "needs strace";
+    const Entries set = files_from_seed(777);
+    const TempDir dir;
+    write_entries(dir.path, set);
+    Launch how;
+    how.launcher = {"env",
+                    "LSAN_OPTIONS=detect_leaks=0",
+                    "strace",
+                    "-f",
+                    "-qq",
+                    "-o",
+                    "/dev/null",
+                    "-e",
+                    "trace=rename,renameat,renameat2",
+                    "-e",
+                    "inject=rename,renameat,renameat2:signal=KILL:when=5"};
+    const Outcome killed = run(dir.path, {"--export=icpc", "pkg"}, how);
+    EXPECT_NE(killed.status, 0);
+    const Entries left = tree(dir.path / "pkg");
+    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const auto &file) {
+        return file.first.find(".ratiogen-") != std::string::npos;
+    })) << "the killed export left no temporary file";
+    const Outcome next = run(dir.path, {"--export=icpc", "pkg"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(tree(dir.path / "pkg"), exported(set, "icpc"));
 }
 
 // With the clock frozen, a run draws from exactly that second: two runs in it
@@ -711,8 +766,11 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         {"two spaces", write(in, with_row(2, std::regex_replace(rows[1], std::regex(" "), "  "))),
          {pair_at("\"" + std::regex_replace(rows[1], std::regex(" "), "  ") + "\"")}},
         {"a trailing space", write(in, with_row(2, rows[1] + " ")), {pair_at("\"" + rows[1] + " \"")}},
-        {"a tab, and the digit after it escaped too", write(in, with_row(2, "3\t6")), {pair_at("\"3\\x09\\x36\"")}},
-        {"a NUL byte", write(in, with_row(2, std::string("3 6\0", 4))), {pair_at("\"3 6\\x00\"")}},
+        {"a tab, a C escape with the digits after it plain", write(in, with_row(2, "12\t132")),
+         {pair_at("\"12\\t132\"")}},
+        {"another control byte, and the hex digit after it escaped too", write(in, with_row(2, "3\x01" "6")),
+         {pair_at("\"3\\x01\\x36\"")}},
+        {"a NUL byte", write(in, with_row(2, std::string("3 6\0", 4))), {pair_at("\"3 6\\0\"")}},
         {"a past 20", write(in, with_row(2, "21 42")), {at + "2: expected a from 1 to 20, found \"21 42\""}},
         {"b not a multiple of a", write(in, with_row(2, "3 7")),
          {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 7\""}},
@@ -754,7 +812,7 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         {"no answer file", [&](const fs::path &dir) { fs::remove(dir / out); }, {out + ": No such file or directory"}},
         {"an answer with a line ending", write(out, answer + newline),
          {out + ": expected the answer of " + in + ", " + answer + ", alone, found \"" + answer +
-          (platform == Platform::Linux ? "\\x0A\"" : "\\x0D\\x0A\"")}},
+          (platform == Platform::Linux ? "\\n\"" : "\\r\\n\"")}},
         {"a wrong answer", write(out, std::to_string(std::stoi(answer) + 1)),
          {out + ": holds " + std::to_string(std::stoi(answer) + 1) + ", the answer of " + in + " is " + answer}},
         {"a damaged input file and an answer that is not a number", both(write(in, ""), write(out, "x")),
@@ -803,6 +861,12 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         }
         EXPECT_EQ(result.err, faults);
         EXPECT_EQ(result.status, failed.empty() ? 0 : 1);
+        EXPECT_EQ(entries(dir.path), before);
+        // A fault not of one file is the whole report: no table, bounds or seed follow.
+        if (failed.size() == 21 && c.faults.size() == 1 && c.faults[0][0] != '.') {
+            EXPECT_EQ(result.out, "");
+            continue;
+        }
         // The table: the model's row for each test that passes, FAILED for the others.
         std::string table = "test lines answer multiplier result" + newline;
         for (int test = first_test; test <= last_test; test++)
@@ -815,7 +879,6 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         table += regex_literal(bounds_line(before.count(in) ? before : set, inputs_failed));
         table += regex_literal(seed_line + newline);
         EXPECT_TRUE(std::regex_match(result.out, std::regex(table))) << result.out;
-        EXPECT_EQ(entries(dir.path), before);
     }
 }
 
@@ -833,6 +896,26 @@ TEST(Check, WaitsForARunWritingThere) {
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.err, "ratiogen: waiting for a run in this directory" + newline);
     EXPECT_EQ(checked.out, check_report(files_from_seed(5), "seed: 5"));
+}
+
+// A check or an export that cannot open the first test's file to lock the set
+// says so, as where the system refuses the lock, and reports the file.
+TEST(FailingLock, AnUnopenableFirstTestIsSaid) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root, to run as another user";
+    const SharedProgram program;
+    const TempDir dir;
+    fs::permissions(dir.path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    write_entries(dir.path, files_from_seed(3));
+    ASSERT_EQ(chmod((dir.path / in_name(first_test)).c_str(), 0), 0);
+    Launch how;
+    how.user = user_id("nobody");
+    const Outcome result =
+        Process(with_arguments({"--export=icpc", "pkg"}, program.command), dir.path, how).wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ratiogen: cannot lock this directory (Permission denied); a run here at the same "
+                          "time could change the files while they are read" +
+                              newline + "ratiogen: " + in_name(first_test) + ": Permission denied" + newline);
 }
 
 // Where the file system refuses every lock, a run says once that it cannot
@@ -1024,6 +1107,14 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         fs::create_directories(again.path / "pkg");
         Entries earlier = exported(set, format);
         earlier["notes.txt"] = "not the program's";
+        // A temporary file that a killed export left goes; one of an export
+        // still running (this process, on Linux) stays.
+        const std::string folder =
+            fs::path(exported(set, format).begin()->first).parent_path().string() + "/";
+        earlier[folder + ".17.in.ratiogen-2147483647-0"] = "cut sh";
+        const std::string running = folder + ".18.in.ratiogen-" + std::to_string(getpid()) + "-0";
+        if (platform == Platform::Linux)
+            earlier[running] = "being written";
         for (const auto &[path, bytes] : earlier) {
             fs::create_directories((again.path / "pkg" / path).parent_path());
             write_entries(again.path / "pkg", {{path, bytes}});
@@ -1032,14 +1123,16 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         EXPECT_EQ(replaced.status, 0) << replaced.err;
         Entries expected = exported(other, format);
         expected["notes.txt"] = "not the program's";
+        if (platform == Platform::Linux)
+            expected[running] = "being written";
         EXPECT_EQ(tree(again.path / "pkg"), expected);
     }
 }
 
 // What cannot be exported is named, with status 1: a set that does not check
-// out (nothing is made, not even the directory), a directory that is a file,
-// and a full disk at any file, which leaves the files before it whole and no
-// file cut short or left under a temporary name.
+// out (nothing is made, not even the directory), a file in the way of a
+// folder, and a full disk at any file, which leaves the package as it was,
+// with no file cut short or left under a temporary name.
 TEST(Export, FailsNamingWhatStoppedIt) {
     const Entries set = files_from_seed(777);
     {
@@ -1050,21 +1143,27 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         write_entries(dir.path, damaged);
         const Outcome result = run(dir.path, {"--export=icpc", "pkg"});
         EXPECT_EQ(result.status, 1);
+        const std::string last_line = newline + "nothing written to pkg: the check found faults" + newline;
+        EXPECT_TRUE(result.out.size() > last_line.size() &&
+                    result.out.substr(result.out.size() - last_line.size()) == last_line)
+            << result.out;
         EXPECT_EQ(result.err, "ratiogen: " + out_name(20) + ": expected the answer of " + in_name(20) + ", " +
                                   set.at(out_name(20)) + ", alone, found \"x\"" + newline);
         EXPECT_FALSE(fs::exists(dir.path / "pkg"));
     }
-    {
-        SCOPED_TRACE("a directory that is a file");
+    // What stands in the way of a folder is named, on either platform.
+    for (const auto &[format, in_the_way] : {std::pair<std::string, std::string>{"polygon", "pkg"},
+                                             {"icpc", "pkg/data"},
+                                             {"icpc", "pkg/data/secret"}}) {
+        SCOPED_TRACE("a file at " + in_the_way);
         const TempDir dir;
         write_entries(dir.path, set);
-        write_entries(dir.path, {{"pkg", "a file"}});
-        const Outcome result = run(dir.path, {"--export=polygon", "pkg"});
+        fs::create_directories((dir.path / in_the_way).parent_path());
+        write_entries(dir.path, {{in_the_way, "a file"}});
+        const Outcome result = run(dir.path, {"--export=" + format, "pkg"});
         EXPECT_EQ(result.status, 1);
-        const std::string reason = platform == Platform::Linux ? "Not a directory" : "[^\r\n]+";
-        EXPECT_TRUE(std::regex_match(result.err, std::regex("ratiogen: pkg/tests: " + reason + newline)))
-            << result.err;
-        EXPECT_EQ(read_file(dir.path / "pkg"), "a file");
+        EXPECT_EQ(result.err, "ratiogen: " + in_the_way + ": a file, not a folder" + newline);
+        EXPECT_EQ(read_file(dir.path / in_the_way), "a file");
     }
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
@@ -1072,6 +1171,10 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         SCOPED_TRACE("a full disk at " + file);
         const TempDir dir, backing;
         write_entries(dir.path, set);
+        // An earlier export of another set, which the failed one leaves as it was.
+        const Entries earlier = exported(files_from_seed(778), "icpc");
+        fs::create_directories(backing.path / "pkg/data/secret");
+        write_entries(backing.path / "pkg", earlier);
         Outcome result;
         std::string package;
         {
@@ -1086,17 +1189,21 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                   .append(file)
                                   .append(": No space left on device")
                                   .append(newline));
-        // The files written before it, in the order of the tests, input first.
-        std::vector<std::string> in_order;
-        for (int N = first_test; N <= last_test; N++)
-            for (const char *ending : {".in", ".ans"})
-                in_order.push_back("data/secret/" + std::to_string(N) + ending);
-        const Entries layout = exported(set, "icpc");
-        Entries whole;
-        for (auto path = in_order.begin(); *path != "data/secret/" + file; ++path)
-            whole[*path] = layout.at(*path);
-        EXPECT_EQ(tree(backing.path / "pkg"), whole);
+        EXPECT_EQ(tree(backing.path / "pkg"), earlier);
     }
+}
+
+// A run whose directory was removed under it says so, not that a file is missing.
+TEST(CurrentDirectory, RemovedUnderTheRunIsSaid) {
+    const TempDir parent;
+    const fs::path dir = parent.path / "gone";
+    fs::create_directory(dir);
+    Launch how;
+    how.launcher = {"sh", "-c", "rmdir \"$PWD\" && exec \"$@\"", "sh"};
+    const Outcome result = run(dir, {}, how);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ratiogen: the current directory no longer exists" + newline);
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 constexpr int skipped = 77; // what CTest takes for a skipped test

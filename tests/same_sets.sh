@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Two programs that draw from the same C library's generator must write the
 # same set for the same seed, byte for byte.
-# Usage: same_sets.sh "COMMAND_A" "COMMAND_B" (each a launcher, if any, and a program)
+# Usage: same_sets.sh PROGRAM_A [LAUNCHER] PROGRAM_B (each word one argument,
+# so that paths may hold spaces)
 set -euo pipefail
-read -r -a first <<<"$1"
-read -r -a second <<<"$2"
+first=("$1")
+shift
+second=("$@")
 for word in "${first[@]}" "${second[@]}"; do
-    command -v "$word" >/dev/null || [ -e "$word" ] || { echo "cannot run: $word is missing"; exit 77; }
+    if [[ $word == */* ]]; then
+        [ -e "$word" ] || { echo "cannot run: no $word (bash scripts/dist makes it)"; exit 77; }
+    else
+        command -v "$word" >/dev/null || { echo "cannot run: $word is not installed"; exit 77; }
+    fi
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
