@@ -1,6 +1,8 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -35,6 +37,28 @@ std::string bounds_line(const std::vector<Test> &tests) {
         if (!reached.count(bound))
             missed += (missed.empty() ? "" : ", ") + bound;
     return missed.empty() ? "bounds: all reached" : "bounds not reached: " + missed;
+}
+
+// The tests whose input files are the same, byte for byte, one group a
+// clause: "same input: tests 16, 21 and 27; tests 18 and 30". Judges' tools
+// warn of them. Empty where there are none.
+std::string same_input_line(const std::vector<Test> &tests) {
+    std::map<std::string, std::vector<int>> by_input;
+    for (int N = first_test; N <= last_test; N++)
+        if (tests[N - first_test].input_whole)
+            by_input[files.at(in_name(N)).bytes].push_back(N);
+    std::vector<std::vector<int>> groups;
+    for (const auto &[input, numbers] : by_input)
+        if (numbers.size() > 1)
+            groups.push_back(numbers);
+    std::sort(groups.begin(), groups.end());
+    std::string line;
+    for (const std::vector<int> &numbers : groups) {
+        line += line.empty() ? "same input: tests " : "; tests ";
+        for (size_t i = 0; i < numbers.size(); i++)
+            line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    }
+    return line.empty() ? "" : line + "\n";
 }
 
 void report(const std::string &name, const Verdict &fault) {
@@ -118,7 +142,7 @@ int check_set(const std::optional<unsigned> &seed) {
     }
     table += std::to_string(test_count) +
              " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-             "\n" + bounds_line(tests) + "\n" + seed_line + "\n";
+             "\n" + bounds_line(tests) + "\n" + same_input_line(tests) + seed_line + "\n";
     print(table);
     return failed == 0 ? 0 : 1;
 }

@@ -4,22 +4,13 @@
 #include <vector>
 
 #include "check.h"
+#include "layout.h"
 #include "os.h"
 #include "output.h"
 #include "platform.h"
 #include "set.h"
 
 namespace {
-
-const Layout layouts[] = {
-    {"icpc", {"data/secret/", ".in"}, {"data/secret/", ".ans"}, 0},
-    {"polygon", {"tests/", ""}, {"tests/", ".a"}, 0},
-    {"cms", {"input/input", ".txt"}, {"output/output", ".txt"}, -1},
-};
-
-std::string name_of(const Named &file, int number) {
-    return file.before + std::to_string(number) + file.after;
-}
 
 std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
 
@@ -144,6 +135,47 @@ void put_in_place(const std::vector<std::string> &folders) {
     }
 }
 
+// The package's name: the last component of dir, or of the folder it stands
+// for ("." the current folder).
+std::string package_name(const std::string &dir) {
+    std::vector<std::string> components;
+    std::string path = dir;
+    if (!is_separator(dir[0]) && dir.find(':') == std::string::npos)
+        path = current_folder() + "/" + dir;
+    size_t start = 0;
+    for (size_t at = 0; at <= path.size(); at++) {
+        if (at < path.size() && !is_separator(path[at]))
+            continue;
+        const std::string component = path.substr(start, at - start);
+        start = at + 1;
+        if (component == ".." && !components.empty())
+            components.pop_back();
+        else if (!component.empty() && component != "." && component != "..")
+            components.push_back(component);
+    }
+    return components.empty() || components.back().back() == ':' ? "problem" : components.back();
+}
+
+// Numbers as a note names them: "0 to 13", or "01" alone.
+std::string numbers(const Layout &layout, int low, int high) {
+    const auto number = [&](int value) { return name_of(layout, {"", ""}, value); };
+    return low == high ? "test " + number(low) : "tests " + number(low) + " to " + number(high);
+}
+
+// A judge that reads tests from its lowest number on stops at the first one
+// missing: where the package has none of those below first, says so, with
+// the way out.
+void note_missing_tests(const Layout &layout, const std::string &dir, int first) {
+    if (!layout.reads_from_lowest || first == layout.lowest)
+        return;
+    for (int number = layout.lowest; number < first; number++)
+        if (exists(under(dir, name_of(layout, layout.input, number))))
+            return;
+    complain("note: " + under(dir, folder_of(layout.input.before)) + " has no " +
+             numbers(layout, layout.lowest, first - 1) + ", and " + layout.reads_from_lowest +
+             ": add them there, or export with --first=" + std::to_string(layout.lowest));
+}
+
 // The input file as judges read it: every line ending in LF.
 std::string with_lf(const std::string &input) {
     const std::string newline = stored_newline();
@@ -158,25 +190,11 @@ std::string with_lf(const std::string &input) {
 
 } // namespace
 
-const Layout *layout_named(const std::string &format) {
-    for (const Layout &layout : layouts)
-        if (format == layout.format)
-            return &layout;
-    return nullptr;
-}
-
-std::string layout_names() {
-    std::string names;
-    for (const Layout &layout : layouts)
-        names += std::string(names.empty() ? "" : ", ") + layout.format;
-    return names;
-}
-
 void refuse_export(const std::string &dir) {
     print("nothing written to " + dir + ": the check found faults\n");
 }
 
-void export_set(const Layout &layout, const std::string &dir) {
+void export_set(const Layout &layout, const std::string &dir, int first) {
     std::vector<std::string> folders; // in the order first written into
     for (const Named &file : {layout.input, layout.answer}) {
         const std::string folder = under(dir, folder_of(file.before));
@@ -187,14 +205,22 @@ void export_set(const Layout &layout, const std::string &dir) {
         make_folders(folder);
         remove_left_temporaries(folder);
     }
+    remove_left_temporaries(dir);
     for (int N = first_test; N <= last_test; N++) {
-        const int number = N + layout.offset;
-        write_beside(under(dir, name_of(layout.input, number)), with_lf(checked_file(in_name(N))));
-        write_beside(under(dir, name_of(layout.answer, number)), checked_file(out_name(N)) + "\n");
+        const int number = N - first_test + first;
+        write_beside(under(dir, name_of(layout, layout.input, number)), with_lf(checked_file(in_name(N))));
+        write_beside(under(dir, name_of(layout, layout.answer, number)), checked_file(out_name(N)) + "\n");
     }
+    // The metadata file is the setter's once there: it is written only where there is none.
+    const std::string metadata = under(dir, layout.metadata);
+    const bool new_metadata = !exists(metadata);
+    if (new_metadata)
+        write_beside(metadata, metadata_text(layout, package_name(dir), first));
     put_in_place(folders);
+
     std::string written = std::to_string(test_count) + " tests written to " + folders.front();
     if (folders.size() > 1)
         written += " and " + folders.back();
-    print(written + "\n");
+    print(written + (new_metadata ? ", and " + metadata : "") + "\n");
+    note_missing_tests(layout, dir, first);
 }

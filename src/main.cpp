@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
         lock_directory(Turn::Read);
         const int status = check_set(options.seed);
         if (options.layout && status == 0)
-            export_set(*options.layout, options.export_dir);
+            export_set(*options.layout, options.export_dir, options.first);
         else if (options.layout)
             refuse_export(options.export_dir);
         finish();

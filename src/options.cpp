@@ -7,6 +7,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr int usage_error = 2;
 
 const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
                     "       ratiogen --check [--seed S] [--platform P]\n"
-                    "       ratiogen --export=FORMAT DIR [--seed S] [--platform P]\n"
+                    "       ratiogen --export=FORMAT DIR [--first=K] [--seed S] [--platform P]\n"
                     "       ratiogen --help | --version\n"
                     "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
                     "and an answer file .N.out, replacing the files of an earlier run.\n"
@@ -43,7 +44,11 @@ const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
                     "                     check the set, then write it into DIR as a judge keeps\n"
                     "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
                     "                     tests/N.a) or cms (input/input(N-1).txt,\n"
-                    "                     output/output(N-1).txt), every line ending in LF\n"
+                    "                     output/output(N-1).txt), every line ending in LF, and\n"
+                    "                     the judge's problem.yaml, problem.xml or task.yaml\n"
+                    "                     where DIR has none\n"
+                    "      --first=K      with --export, number test 15 as the package's test K\n"
+                    "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
                     "      --platform=P   the set of platform P, linux or windows: its generator\n"
                     "                     and its line endings, not this program's own\n"
                     "  " HELP_OPTIONS "     show this help and exit\n"
@@ -107,6 +112,17 @@ unsigned parse_seed(const char *text) {
         usage("option " + quote(word) + " needs a value");
     usage(has_value && optopt != 0 ? "option " + quote(word) + " takes no value"
                                    : "unknown option " + quote(word));
+}
+
+// The package's number of test 15, from the layout's lowest to largest_first.
+int parse_first(const std::string &text, const Layout &layout) {
+    int value = -1;
+    if (!text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos)
+        value = std::stoi(text);
+    if (value < layout.lowest || value > largest_first)
+        usage("invalid first number " + quote(text) + " for " + layout.format + ": give a number from " +
+              std::to_string(layout.lowest) + " to " + std::to_string(largest_first));
+    return value;
 }
 
 #ifdef _WIN32
@@ -174,9 +190,10 @@ Options parse_options(int argc, char **argv) {
     argc = static_cast<int>(wide.size()) - 1;
     argv = wide.data();
 #endif
-    constexpr int platform_option = 256; // no short form
+    constexpr int platform_option = 256, first_option = 257; // no short form
     const option long_options[] = {{"check", no_argument, nullptr, 'c'},
                                    {"export", required_argument, nullptr, 'e'},
+                                   {"first", required_argument, nullptr, first_option},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"platform", required_argument, nullptr, platform_option},
                                    {"seed", required_argument, nullptr, 's'},
@@ -189,6 +206,7 @@ Options parse_options(int argc, char **argv) {
     bool help_asked = false, version_asked = false;
     std::vector<std::string> operands;
     Options options;
+    std::optional<std::string> first; // as typed, judged once the layout is known
     for (;;) {
         const int word = optind; // getopt_long moves optind on once it has read a word whole
         const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
@@ -225,6 +243,11 @@ Options parse_options(int argc, char **argv) {
                 usage("the seed" + twice);
             options.seed = parse_seed(optarg);
             break;
+        case first_option:
+            if (first)
+                usage("the first number" + twice);
+            first = optarg;
+            break;
         case platform_option:
             if (options.platform)
                 usage("the platform" + twice);
@@ -244,6 +267,9 @@ Options parse_options(int argc, char **argv) {
             usage("the directory to export into is an empty word: name one");
         options.export_dir = operands.front();
         operands.erase(operands.begin());
+        options.first = first ? parse_first(*first, *options.layout) : options.layout->default_first;
+    } else if (first) {
+        usage("--first numbers the tests of an export: give it with --export");
     }
     if (!operands.empty())
         usage("unexpected argument " + quote(operands.front()));

@@ -1,10 +1,10 @@
-// The command line: --seed, --check, --export, --platform, --help and --version.
+// The command line: --seed, --check, --export with --first, --platform, --help and --version.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "export.h"
+#include "layout.h"
 #include "platform.h"
 
 struct Options {
@@ -12,6 +12,7 @@ struct Options {
     bool check = false;               // check the set in the directory, writing nothing
     const Layout *layout = nullptr;   // export the set into export_dir in this layout
     std::string export_dir;           // as typed
+    int first = 0;                    // the package's number of test 15
     std::optional<Platform> platform; // whose set is meant, if not this platform's
 };
 

@@ -1,6 +1,7 @@
 #include "os.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 
@@ -165,6 +166,17 @@ bool is_folder(const std::string &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool exists(const std::string &path) {
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string current_folder() {
+    wchar_t *path = _wgetcwd(nullptr, 0);
+    const std::string converted = path ? narrow(path) : ".";
+    std::free(path);
+    return converted;
+}
+
 int make_folder(const std::string &path) { return _wmkdir(wide(path).c_str()); }
 
 int create_new(const std::string &path) {
@@ -222,6 +234,18 @@ bool is_separator(char c) { return c == '/'; }
 bool is_folder(const std::string &path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool exists(const std::string &path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string current_folder() {
+    char *path = getcwd(nullptr, 0);
+    const std::string copied = path ? path : ".";
+    std::free(path);
+    return copied;
 }
 
 int make_folder(const std::string &path) { return mkdir(path.c_str(), 0777); }

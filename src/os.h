@@ -51,6 +51,12 @@ FileRead read_at_most(const std::string &name, size_t limit);
 // Whether a folder stands at path.
 bool is_folder(const std::string &path);
 
+// Whether anything stands at path.
+bool exists(const std::string &path);
+
+// The current directory's path, in UTF-8.
+std::string current_folder();
+
 // Whether c separates the folders of a path.
 bool is_separator(char c);
 

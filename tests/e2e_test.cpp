@@ -272,6 +272,23 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          2,
          Err,
          usage_error("the export format is given twice: '-e cms'")},
+        {{"--first=1"}, 2, Err, usage_error("--first numbers the tests of an export: give it with --export")},
+        {{"-e", "cms", "pkg", "--first=80"},
+         2,
+         Err,
+         usage_error("invalid first number '80' for cms: give a number from 0 to 79")},
+        {{"-e", "icpc", "pkg", "--first=0"},
+         2,
+         Err,
+         usage_error("invalid first number '0' for icpc: give a number from 1 to 79")},
+        {{"-e", "polygon", "pkg", "--first", "+1"},
+         2,
+         Err,
+         usage_error("invalid first number '+1' for polygon: give a number from 1 to 79")},
+        {{"-e", "icpc", "pkg", "--first=1", "--first=2"},
+         2,
+         Err,
+         usage_error("the first number is given twice: '--first=2'")},
         {{"--export=icpc", "pkg", "--check"},
          2,
          Err,
@@ -471,7 +488,9 @@ TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
     })) << "the killed export left no temporary file";
     const Outcome next = run(dir.path, {"--export=icpc", "pkg"});
     EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(tree(dir.path / "pkg"), exported(set, "icpc"));
+    Entries package = tree(dir.path / "pkg");
+    EXPECT_EQ(package.erase(metadata_name("icpc")), 1u);
+    EXPECT_EQ(package, exported(set, "icpc"));
 }
 
 // With the clock frozen, a run draws from exactly that second: two runs in it
@@ -1076,11 +1095,51 @@ TEST(Check, NamesTheBoundsNoTestReaches) {
     }
 }
 
+// Tests whose inputs are the same are named, in groups, and pass: the seed
+// drew them, and a judge's tools only warn of them.
+TEST(Check, NamesTestsWithTheSameInput) {
+    unsigned seed = 1;
+    while (same_input_line(files_from_seed(seed)).empty())
+        seed++;
+    if (platform == Platform::Linux) {
+        EXPECT_EQ(seed, 43u);
+    }
+    const TempDir dir;
+    write_entries(dir.path, files_from_seed(seed));
+    const Outcome drawn = run(dir.path, {"--check", "--seed", std::to_string(seed)});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.out, check_report(files_from_seed(seed), "seed: " + std::to_string(seed)));
+    EXPECT_NE(drawn.out.find(same_input_line(files_from_seed(seed))), std::string::npos);
+
+    Entries copied = files_from_seed(777);
+    for (const auto &[from, to] : {std::pair{16, 21}, {16, 27}, {18, 30}}) {
+        copied[in_name(to)] = copied.at(in_name(from));
+        copied[out_name(to)] = copied.at(out_name(from));
+    }
+    ASSERT_EQ(same_input_line(copied), "same input: tests 16, 21 and 27; tests 18 and 30" + newline);
+    write_entries(dir.path, copied);
+    const Outcome made = run(dir.path, {"--check", "--seed", "777"});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_NE(made.out.find(same_input_line(copied)), std::string::npos) << made.out;
+}
+
 // A set exported into a judge's layout: a check first, as --check makes it,
 // then exactly the layout's 42 files, byte for byte what the model derives
 // from the set, and where they went.
 TEST(Export, WritesTheCheckedSetInEachLayout) {
-    const Entries set = files_from_seed(777), other = files_from_seed(778);
+    const Entries set = files_from_seed(777);
+    // The package as the model has it: the tests, and the metadata file apart,
+    // since its uuid is random.
+    const auto expect_package = [](const fs::path &dir, const Entries &tests, const std::string &format,
+                                   const std::string &name, int first) {
+        Entries found = tree(dir);
+        const std::string metadata = found[metadata_name(format)];
+        found.erase(metadata_name(format));
+        EXPECT_EQ(found, tests);
+        EXPECT_TRUE(std::regex_match(metadata, std::regex(metadata_pattern(format, name, first))))
+            << metadata;
+        return metadata;
+    };
     for (const std::string &format : formats) {
         SCOPED_TRACE(format);
         const TempDir dir;
@@ -1089,9 +1148,10 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         const std::string package = "the package \u00fc";
         const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777"});
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, missing_note(package, format, default_first(format)));
         EXPECT_EQ(result.out, check_report(set, "seed: 777") + written_line(package, format));
-        EXPECT_EQ(tree(dir.path / package), exported(set, format));
+        const std::string metadata =
+            expect_package(dir.path / package, exported(set, format), format, package, default_first(format));
         // Made as a run makes its files, not with a temporary file's own mode.
         const mode_t mask = umask(0);
         umask(mask);
@@ -1100,15 +1160,41 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         if (platform == Platform::Linux) {
             EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
         }
+        // Again into the same package: the metadata file stays as it is.
+        const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, check_report(set, "seed: 777") + written_line(package, format, false));
+        EXPECT_EQ(
+            expect_package(dir.path / package, exported(set, format), format, package, default_first(format)),
+            metadata);
 
-        // Again over an earlier export of another set, beside a stranger's file.
+        // Numbered from the judge's first number on, which asks for no note;
+        // a name that YAML would read as a boolean and a number, and that XML
+        // must escape.
+        const std::string named = "on & 0012";
+        const int first = lowest_first(format);
+        const Outcome from_first =
+            run(dir.path, {"--export=" + format, named, "--first=" + std::to_string(first), "-s", "777"});
+        EXPECT_EQ(from_first.status, 0) << from_first.err;
+        EXPECT_EQ(from_first.err, "");
+        EXPECT_EQ(from_first.out, check_report(set, "seed: 777") + written_line(named, format));
+        expect_package(dir.path / named, exported(set, format, first), format, named, first);
+    }
+}
+
+// An export over an earlier one replaces its tests, and keeps whatever else
+// the package holds: the setter's metadata file and notes, and a temporary
+// file of an export still running (this process, on Linux); a temporary file
+// that a killed export left goes.
+TEST(Export, KeepsTheRestOfThePackage) {
+    const Entries set = files_from_seed(777), other = files_from_seed(778);
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
         const TempDir again;
         write_entries(again.path, other);
-        fs::create_directories(again.path / "pkg");
         Entries earlier = exported(set, format);
         earlier["notes.txt"] = "not the program's";
-        // A temporary file that a killed export left goes; one of an export
-        // still running (this process, on Linux) stays.
+        earlier[metadata_name(format)] = "the setter's own";
         const std::string folder =
             fs::path(exported(set, format).begin()->first).parent_path().string() + "/";
         earlier[folder + ".17.in.ratiogen-2147483647-0"] = "cut sh";
@@ -1119,10 +1205,12 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
             fs::create_directories((again.path / "pkg" / path).parent_path());
             write_entries(again.path / "pkg", {{path, bytes}});
         }
-        const Outcome replaced = run(again.path, {"-e", format, "--", "pkg"});
+        const Outcome replaced = run(again.path, {"-e", format, "-s", "778", "--", "pkg"});
         EXPECT_EQ(replaced.status, 0) << replaced.err;
+        EXPECT_EQ(replaced.out, check_report(other, "seed: 778") + written_line("pkg", format, false));
         Entries expected = exported(other, format);
         expected["notes.txt"] = "not the program's";
+        expected[metadata_name(format)] = "the setter's own";
         if (platform == Platform::Linux)
             expected[running] = "being written";
         EXPECT_EQ(tree(again.path / "pkg"), expected);

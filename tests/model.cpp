@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -137,36 +138,68 @@ std::string bounds_line(const Entries &set, const std::set<int> &left_out) {
     return (line.empty() ? "bounds: all reached" : "bounds not reached: " + line) + newline;
 }
 
+std::string same_input_line(const Entries &set) {
+    std::string line;
+    std::set<int> named;
+    for (int N = first_test; N <= last_test; N++) {
+        std::vector<int> group;
+        for (int other = N; other <= last_test && !named.count(N); other++)
+            if (set.at(in_name(other)) == set.at(in_name(N)))
+                group.push_back(other);
+        named.insert(group.begin(), group.end());
+        if (group.size() < 2)
+            continue;
+        line += line.empty() ? "same input: tests " : "; tests ";
+        for (size_t i = 0; i < group.size(); i++)
+            line += (i == 0 ? "" : i + 1 == group.size() ? " and " : ", ") + std::to_string(group[i]);
+    }
+    return line.empty() ? "" : line + newline;
+}
+
 std::string check_report(const Entries &set, const std::string &seed_line) {
     std::string table = "test lines answer multiplier result" + newline;
     for (int N = first_test; N <= last_test; N++)
         table += check_row(N, lines_of(set.at(in_name(N))));
     return table + std::to_string(last_test - first_test + 1) + " tests checked: all ok" + newline +
-           bounds_line(set) + seed_line + newline;
+           bounds_line(set) + same_input_line(set) + seed_line + newline;
 }
 
 namespace {
 
-// Test N's files in each layout: before and after the number, which CMS counts from 0.
+// Test N's files in each layout: before and after the number, with the
+// digits a number has at least, the number of test 15 by default, the least
+// number, and what the judge's metadata file is.
 struct Layout {
     std::string input_before, input_after, answer_before, answer_after;
-    int offset;
+    int width, default_first, lowest;
+    std::string metadata, judge_reads; // judge_reads: what a note says, "" where none is given
 };
 const std::map<std::string, Layout> layouts = {
-    {"icpc", {"data/secret/", ".in", "data/secret/", ".ans", 0}},
-    {"polygon", {"tests/", "", "tests/", ".a", 0}},
-    {"cms", {"input/input", ".txt", "output/output", ".txt", -1}},
+    {"icpc", {"data/secret/", ".in", "data/secret/", ".ans", 2, 15, 1, "problem.yaml", ""}},
+    {"polygon",
+     {"tests/", "", "tests/", ".a", 2, 15, 1, "problem.xml", "Polygon packages number tests from 01"}},
+    {"cms",
+     {"input/input", ".txt", "output/output", ".txt", 1, 14, 0, "task.yaml", "CMS reads tests from 0 on"}},
 };
+
+std::string padded(int number, int width) {
+    std::string digits = std::to_string(number);
+    return std::string(width > static_cast<int>(digits.size()) ? width - digits.size() : 0, '0') + digits;
+}
 
 } // namespace
 
 const std::vector<std::string> formats = {"icpc", "polygon", "cms"};
 
-Entries exported(const Entries &set, const std::string &format) {
+int default_first(const std::string &format) { return layouts.at(format).default_first; }
+int lowest_first(const std::string &format) { return layouts.at(format).lowest; }
+
+Entries exported(const Entries &set, const std::string &format, std::optional<int> first) {
     const Layout &layout = layouts.at(format);
     Entries files;
     for (int N = first_test; N <= last_test; N++) {
-        const std::string number = std::to_string(N + layout.offset);
+        const std::string number =
+            padded(N - first_test + first.value_or(layout.default_first), layout.width);
         files[layout.input_before + number + layout.input_after] =
             input_file(lines_of(set.at(in_name(N))), Platform::Linux);
         files[layout.answer_before + number + layout.answer_after] = set.at(out_name(N)) + "\n";
@@ -174,13 +207,60 @@ Entries exported(const Entries &set, const std::string &format) {
     return files;
 }
 
-std::string written_line(const std::string &dir, const std::string &format) {
+std::string metadata_name(const std::string &format) { return layouts.at(format).metadata; }
+
+std::string metadata_pattern(const std::string &format, const std::string &name, int first) {
+    const int last = first + last_test - first_test;
+    if (format == "icpc")
+        return "name: \"" + regex_literal(name) +
+               "\"\nuuid: \"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\"\n";
+    if (format == "cms") {
+        std::string database_name;
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte & 0xC0) != 0x80) // one _ for a whole UTF-8 character
+                database_name += byte < 0x80 && (std::isalnum(byte) || c == '_' || c == '-') ? c : '_';
+        }
+        return regex_literal("name: \"" + database_name + "\"\ntitle: \"" + name +
+                             "\"\ninfile: \"\"\noutfile: \"\"\nn_input: " + std::to_string(last + 1) +
+                             "\ntoken_mode: \"disabled\"\n");
+    }
+    std::string value = std::regex_replace(name, std::regex("&"), "&amp;");
+    value = std::regex_replace(value, std::regex("<"), "&lt;");
+    value = std::regex_replace(value, std::regex(">"), "&gt;");
+    value = std::regex_replace(value, std::regex("\""), "&quot;");
+    value = std::regex_replace(value, std::regex("'"), "&apos;");
+    return regex_literal("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<problem>\n    <names>\n"
+                         "        <name language=\"english\" value=\"" +
+                         value +
+                         "\"/>\n    </names>\n    <judging input-file=\"\" output-file=\"\">\n"
+                         "        <testset name=\"tests\">\n            <time-limit>1000</time-limit>\n"
+                         "            <memory-limit>268435456</memory-limit>\n            <test-count>" +
+                         std::to_string(last) +
+                         "</test-count>\n            <input-path-pattern>tests/%02d</input-path-pattern>\n"
+                         "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
+                         "        </testset>\n    </judging>\n</problem>\n");
+}
+
+std::string written_line(const std::string &dir, const std::string &format, bool metadata) {
     const Layout &layout = layouts.at(format);
     const auto folder = [&](const std::string &before) {
         return dir + "/" + before.substr(0, before.rfind('/'));
     };
     const std::string input = folder(layout.input_before), answer = folder(layout.answer_before);
-    return "21 tests written to " + input + (answer == input ? "" : " and " + answer) + newline;
+    return "21 tests written to " + input + (answer == input ? "" : " and " + answer) +
+           (metadata ? ", and " + dir + "/" + layout.metadata : "") + newline;
+}
+
+std::string missing_note(const std::string &dir, const std::string &format, int first) {
+    const Layout &layout = layouts.at(format);
+    if (layout.judge_reads.empty() || first == layout.lowest)
+        return "";
+    const std::string low = padded(layout.lowest, layout.width), high = padded(first - 1, layout.width);
+    return "ratiogen: note: " + dir + "/" + layout.input_before.substr(0, layout.input_before.rfind('/')) +
+           " has no " + (low == high ? "test " + low : "tests " + low + " to " + high) + ", and " +
+           layout.judge_reads + ": add them there, or export with --first=" + std::to_string(layout.lowest) +
+           newline;
 }
 
 void expect_valid_test(const fs::path &dir, int N) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,6 +43,9 @@ std::string check_row(int N, const Lines &lines);
 std::string bounds_line(const Entries &set, const std::set<int> &left_out = {});
 std::string check_report(const Entries &set, const std::string &seed_line);
 
+// The line that names the tests of the set with the same input, "" for none.
+std::string same_input_line(const Entries &set);
+
 // What a check that finds no seed says of it.
 extern const std::string seed_not_found;
 
@@ -53,14 +57,27 @@ std::vector<std::string> all_files();
 // generator of the platform.
 Entries files_from_seed(unsigned seed, Platform of = platform);
 
-// The judge's layouts a set is exported into, and the files an export of the
-// set leaves there, by their paths under the export's directory: every input
-// line ending in LF, every answer followed by one.
+// The judge's layouts a set is exported into; the number a layout gives test
+// 15 by default and the least it takes; and the files of the tests an export
+// of the set leaves there, test 15 numbered first, by their paths under the
+// export's directory: every input line ending in LF, every answer followed by
+// one.
 extern const std::vector<std::string> formats;
-Entries exported(const Entries &set, const std::string &format);
+int default_first(const std::string &format);
+int lowest_first(const std::string &format);
+Entries exported(const Entries &set, const std::string &format, std::optional<int> first = {});
 
-// Where an export says it wrote the tests, under dir.
-std::string written_line(const std::string &dir, const std::string &format);
+// The judge's metadata file of a layout, by its path under the export's
+// directory, and a regular expression its text must match for a package of
+// that name whose test 15 is numbered first.
+std::string metadata_name(const std::string &format);
+std::string metadata_pattern(const std::string &format, const std::string &name, int first);
+
+// Where an export says it wrote the tests, under dir, and the metadata file
+// where it wrote one; and the note it gives of the tests below first that a
+// judge reading from its lowest number misses ("" for none).
+std::string written_line(const std::string &dir, const std::string &format, bool metadata = true);
+std::string missing_note(const std::string &dir, const std::string &format, int first);
 
 // Checks test N as the program must leave it: the input file's exact bytes and
 // ranges, and an answer file holding what the input's lines give.

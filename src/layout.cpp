@@ -1,0 +1,180 @@
+#include "layout.h"
+
+#include <cstdio>
+#include <random>
+
+#include "set.h"
+
+namespace {
+
+// A YAML string, double-quoted: a bare one can read as another type in YAML
+// 1.1, which the judges read (on is true, 0012 a number).
+std::string yaml(const std::string &text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Text as an XML attribute's value holds it.
+std::string xml(const std::string &text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A name as CMS's database takes it: each character outside A-Z a-z 0-9 _ -
+// (a UTF-8 sequence counting as one) becomes _.
+std::string cms_name(const std::string &text) {
+    std::string name;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80)
+            continue; // the rest of a character already replaced
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '_' || c == '-';
+        name += kept ? c : '_';
+    }
+    return name;
+}
+
+// A random version-4 UUID, as the ICPC format names a problem for good.
+std::string random_uuid() {
+    std::random_device source;
+    unsigned char bytes[16];
+    for (unsigned char &byte : bytes)
+        byte = static_cast<unsigned char>(source() & 0xFF);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // the RFC 4122 variant
+    std::string uuid;
+    for (int i = 0; i < 16; i++) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        uuid += (i == 4 || i == 6 || i == 8 || i == 10) ? std::string("-") + hex : hex;
+    }
+    return uuid;
+}
+
+// The metadata of a package named name whose last test is numbered last.
+std::string icpc_metadata(const std::string &name, int) {
+    return "name: " + yaml(name) + "\nuuid: " + yaml(random_uuid()) + "\n";
+}
+
+// CMS reads standard input and output where infile and outfile are empty, and
+// warns of an old format without token_mode.
+std::string cms_metadata(const std::string &name, int last) {
+    return "name: " + yaml(cms_name(name)) + "\ntitle: " + yaml(name) +
+           "\ninfile: \"\"\noutfile: \"\"\nn_input: " + std::to_string(last + 1) +
+           "\ntoken_mode: \"disabled\"\n";
+}
+
+// Polygon's own limits by default; standard input and output where the
+// judging's files are empty.
+std::string polygon_metadata(const std::string &name, int last) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<problem>\n"
+           "    <names>\n"
+           "        <name language=\"english\" value=\"" +
+           xml(name) +
+           "\"/>\n"
+           "    </names>\n"
+           "    <judging input-file=\"\" output-file=\"\">\n"
+           "        <testset name=\"tests\">\n"
+           "            <time-limit>1000</time-limit>\n"
+           "            <memory-limit>268435456</memory-limit>\n"
+           "            <test-count>" +
+           std::to_string(last) +
+           "</test-count>\n"
+           "            <input-path-pattern>tests/%02d</input-path-pattern>\n"
+           "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
+           "        </testset>\n"
+           "    </judging>\n"
+           "</problem>\n";
+}
+
+const Layout layouts[] = {
+    {"icpc",
+     {"data/secret/", ".in"},
+     {"data/secret/", ".ans"},
+     15,
+     1,
+     2,
+     "problem.yaml",
+     icpc_metadata,
+     nullptr},
+    {"polygon",
+     {"tests/", ""},
+     {"tests/", ".a"},
+     15,
+     1,
+     2,
+     "problem.xml",
+     polygon_metadata,
+     "Polygon packages number tests from 01"},
+    {"cms",
+     {"input/input", ".txt"},
+     {"output/output", ".txt"},
+     14,
+     0,
+     1,
+     "task.yaml",
+     cms_metadata,
+     "CMS reads tests from 0 on"},
+};
+
+} // namespace
+
+const Layout *layout_named(const std::string &format) {
+    for (const Layout &layout : layouts)
+        if (format == layout.format)
+            return &layout;
+    return nullptr;
+}
+
+std::string layout_names() {
+    std::string names;
+    for (const Layout &layout : layouts)
+        names += std::string(names.empty() ? "" : ", ") + layout.format;
+    return names;
+}
+
+std::string name_of(const Layout &layout, const Named &file, int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", layout.width, number);
+    return file.before + std::string(digits) + file.after;
+}
+
+std::string metadata_text(const Layout &layout, const std::string &name, int first) {
+    return layout.describe(name, first + test_count - 1);
+}
