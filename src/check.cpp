@@ -1,11 +1,9 @@
 #include "check.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <vector>
 
+#include "cover.h"
 #include "form.h"
 #include "os.h"
 #include "output.h"
@@ -17,43 +15,31 @@ namespace {
 
 Files files;
 
-// The edges of the draws that no whole input reaches: what a setter may want
-// to add by hand.
-std::string bounds_line(const std::vector<Test> &tests) {
-    std::set<std::string> reached;
-    for (const Test &test : tests) {
-        if (test.input_fault)
-            continue;
-        reached.insert("n=" + std::to_string(test.pairs.size()));
-        for (const auto &[a, b] : test.pairs) {
-            reached.insert("a=" + std::to_string(a));
-            reached.insert("k=" + std::to_string(b / a));
-        }
-    }
-    std::string missed;
-    for (const std::string &bound :
-         {std::string("n=0"), "n=" + std::to_string(count_modulus - 1), std::string("a=1"),
-          "a=" + std::to_string(a_modulus), std::string("k=1"), "k=" + std::to_string(k_modulus)})
-        if (!reached.count(bound))
-            missed += (missed.empty() ? "" : ", ") + bound;
-    return missed.empty() ? "bounds: all reached" : "bounds not reached: " + missed;
+// The pairs of the tests whose input is whole, or, with passed_only, also
+// passed the comparison with a seed's.
+SetPairs inputs(const std::vector<Test> &tests, bool passed_only) {
+    SetPairs read;
+    for (int N = first_test; N <= last_test; N++)
+        if (passed_only ? !tests[N - first_test].input_fault : tests[N - first_test].input_whole)
+            read[N] = tests[N - first_test].pairs;
+    return read;
 }
 
-// The tests whose input files are the same, byte for byte, one group a
-// clause: "same input: tests 16, 21 and 27; tests 18 and 30". Judges' tools
-// warn of them. Empty where there are none.
+// The edges of the draws that no input that passed reaches: what a setter
+// may want to add by hand.
+std::string bounds_line(const std::vector<Test> &tests) {
+    std::string missed;
+    for (const std::string &bound : missed_bounds(inputs(tests, true)))
+        missed += (missed.empty() ? "" : ", ") + bound;
+    return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
+}
+
+// The tests whose input files are the same, one group a clause: "same input:
+// tests 16, 21 and 27; tests 18 and 30". Judges' tools warn of them. Empty
+// where there are none.
 std::string same_input_line(const std::vector<Test> &tests) {
-    std::map<std::string, std::vector<int>> by_input;
-    for (int N = first_test; N <= last_test; N++)
-        if (tests[N - first_test].input_whole)
-            by_input[files.at(in_name(N)).bytes].push_back(N);
-    std::vector<std::vector<int>> groups;
-    for (const auto &[input, numbers] : by_input)
-        if (numbers.size() > 1)
-            groups.push_back(numbers);
-    std::sort(groups.begin(), groups.end());
     std::string line;
-    for (const std::vector<int> &numbers : groups) {
+    for (const std::vector<int> &numbers : same_inputs(inputs(tests, false))) {
         line += line.empty() ? "same input: tests " : "; tests ";
         for (size_t i = 0; i < numbers.size(); i++)
             line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
@@ -142,7 +128,7 @@ int check_set(const std::optional<unsigned> &seed) {
     }
     table += std::to_string(test_count) +
              " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-             "\n" + bounds_line(tests) + "\n" + same_input_line(tests) + seed_line + "\n";
+             "\n" + bounds_line(tests) + same_input_line(tests) + seed_line + "\n";
     print(table);
     return failed == 0 ? 0 : 1;
 }

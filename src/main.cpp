@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "check.h"
+#include "cover.h"
 #include "export.h"
 #include "lock.h"
 #include "options.h"
@@ -33,8 +34,11 @@ int main(int argc, char **argv) {
         finish();
         return status;
     }
+    unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
+    if (options.cover)
+        seed = choose_covering_seed(seed);
     lock_directory(Turn::Write);
-    write_set(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+    write_set(seed);
     unlock_directory();
     return 0;
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int usage_error = 2;
 
-const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
+const char help[] = "Usage: ratiogen [--seed S] [--cover] [--platform P]\n"
                     "       ratiogen --check [--seed S] [--platform P]\n"
                     "       ratiogen --export=FORMAT DIR [--first=K] [--seed S] [--platform P]\n"
                     "       ratiogen --help | --version\n"
@@ -33,13 +33,20 @@ const char help[] = "Usage: ratiogen [--seed S] [--platform P]\n"
                     "\n"
                     "  -s, --seed=S       draw from seed S (0 to 4294967295), not from the clock's\n"
                     "                     current second: the same seed makes the same set again\n"
+                    "      --cover        write the set of the first seed from the clock's second\n"
+                    "                     (or S) on whose tests reach every bound (n=0, n=100,\n"
+                    "                     a=1, a=20, k=1, k=50) with no two inputs alike, and\n"
+                    "                     print that seed\n"
                     "  -c, --check        check the set in the directory, writing nothing: each\n"
                     "                     file as a run writes it and each answer recomputed;\n"
                     "                     with --seed, every byte as that seed writes it, else\n"
                     "                     the seed found from the files' times and the tests\n"
                     "                     of an older run that a set mixes in; a table of the\n"
                     "                     tests follows, with - for a value that could not be\n"
-                    "                     read or, for a test with no pairs, for the multiplier\n"
+                    "                     read or, for a test with no pairs, for the multiplier;\n"
+                    "                     'seed: S for 18 of 21 tests (not 15-17)' means that\n"
+                    "                     --seed S makes the other tests again, not 15 to 17,\n"
+                    "                     and --check --seed T tells whether they are seed T's\n"
                     "  -e, --export=FORMAT DIR\n"
                     "                     check the set, then write it into DIR as a judge keeps\n"
                     "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
@@ -190,8 +197,9 @@ Options parse_options(int argc, char **argv) {
     argc = static_cast<int>(wide.size()) - 1;
     argv = wide.data();
 #endif
-    constexpr int platform_option = 256, first_option = 257; // no short form
+    constexpr int platform_option = 256, first_option = 257, cover_option = 258; // no short form
     const option long_options[] = {{"check", no_argument, nullptr, 'c'},
+                                   {"cover", no_argument, nullptr, cover_option},
                                    {"export", required_argument, nullptr, 'e'},
                                    {"first", required_argument, nullptr, first_option},
                                    {"help", no_argument, nullptr, 'h'},
@@ -227,6 +235,9 @@ Options parse_options(int argc, char **argv) {
         case 'c':
             options.check = true;
             break;
+        case cover_option:
+            options.cover = true;
+            break;
         case 'e':
             if (options.layout)
                 usage("the export format" + twice);
@@ -258,6 +269,8 @@ Options parse_options(int argc, char **argv) {
         }
     }
     operands.insert(operands.end(), argv + optind, argv + argc);
+    if (options.cover && (options.check || options.layout))
+        usage("--cover chooses the seed of a run: give it without --check or --export");
     if (options.layout && options.check)
         usage("--export checks the set itself: give --export or --check, not both");
     if (options.layout) {

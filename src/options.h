@@ -1,4 +1,5 @@
-// The command line: --seed, --check, --export with --first, --platform, --help and --version.
+// The command line: --seed, --cover, --check, --export with --first, --platform, --help and
+// --version.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 struct Options {
     std::optional<unsigned> seed;     // none to seed from the clock
     bool check = false;               // check the set in the directory, writing nothing
+    bool cover = false;               // write the first covering seed's set from the seed on
     const Layout *layout = nullptr;   // export the set into export_dir in this layout
     std::string export_dir;           // as typed
     int first = 0;                    // the package's number of test 15

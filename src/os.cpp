@@ -41,8 +41,26 @@ std::string narrow(const wchar_t *text) {
 }
 
 int flush_to_disk(int file) { return _commit(file); }
+
+// The file's last write time from Windows itself: the C runtime's stat keeps
+// whole seconds only.
+FileTime modified(int file, const struct stat &status) {
+    FILETIME written{};
+    if (!GetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(file)), nullptr, nullptr, &written))
+        return {static_cast<long long>(status.st_mtime), 0};
+    // 100-nanosecond intervals since 1601, 11644473600 seconds before 1970.
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return {static_cast<long long>(ticks / 10000000) - 11644473600LL,
+            static_cast<long>(ticks % 10000000) * 100};
+}
 #else
-int flush_to_disk(int) { return 0; }                          // flush_file_system flushes them all at once
+// flush_file_system flushes them all at once.
+int flush_to_disk(int) { return 0; }
+
+FileTime modified(int, const struct stat &status) {
+    return {static_cast<long long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
+}
 constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC; // a FIFO must not hold the check up
 #endif
 
@@ -124,7 +142,7 @@ FileRead read_at_most(const std::string &name, size_t limit) {
         file.failure = std::strerror(errno);
     else if (irregular(status))
         file.failure = irregular(status);
-    file.written = status.st_mtime;
+    file.written = modified(fd, status);
     file.bytes.resize(limit + 1);
     size_t size = 0;
     while (file.failure.empty() && size < file.bytes.size()) {

@@ -3,7 +3,6 @@
 // each system does it (wide paths, binary mode, non-blocking opens).
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -33,12 +32,24 @@ std::string open_failure(const char *name);
 // the descriptor, or -1 with the reason in failure.
 int open_for_writing(const char *name, bool text, std::string &failure);
 
+// When a file was last written, to the file system's full resolution:
+// nanoseconds on Linux, 100 nanoseconds on Windows. A time of whole seconds
+// is one a file system (FAT) or a copy kept to the second.
+struct FileTime {
+    long long seconds = 0;
+    long nanoseconds = 0;
+    bool whole_seconds() const { return nanoseconds == 0; }
+    bool operator<(const FileTime &other) const {
+        return seconds != other.seconds ? seconds < other.seconds : nanoseconds < other.nanoseconds;
+    }
+};
+
 // A file as read: its bytes up to a limit and one past it, when it was last
 // written, and why it could not be read (empty when it could).
 struct FileRead {
     bool exists = false;
     bool whole = true; // false where the file goes on past what was read
-    std::time_t written = 0;
+    FileTime written;
     std::string bytes;
     std::string failure;
 };

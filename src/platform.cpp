@@ -49,10 +49,13 @@ void glibc_seed(unsigned seed) {
 
 int glibc_rand() { return static_cast<int>(glibc_next() >> 1); }
 
+bool runtime_draws = true; // from the C runtime's rand(), not the generators written out here
+
 } // namespace
 
-void seed_draws(unsigned seed) {
-    if (target == own_platform)
+void seed_draws(unsigned seed, bool written_out) {
+    runtime_draws = target == own_platform && !written_out;
+    if (runtime_draws)
         std::srand(seed);
     else if (target == Platform::Windows)
         windows_state = seed;
@@ -61,7 +64,7 @@ void seed_draws(unsigned seed) {
 }
 
 int draw() {
-    if (target == own_platform)
+    if (runtime_draws)
         return std::rand();
     return target == Platform::Windows ? windows_rand() : glibc_rand();
 }

@@ -15,8 +15,10 @@ constexpr Platform own_platform = Platform::Linux;
 // The platform whose set is meant: this one unless the command line says otherwise.
 extern Platform target;
 
-// Seeds the target's generator.
-void seed_draws(unsigned seed);
+// Seeds the target's generator: the C runtime's own on its own platform, or,
+// where written_out is true, the one written out here, which draws the same
+// numbers without the runtime's lock, for drawing many seeds in memory.
+void seed_draws(unsigned seed, bool written_out = false);
 
 // The target generator's next value, from 0 to its RAND_MAX.
 int draw();

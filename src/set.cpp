@@ -12,6 +12,14 @@
 std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
 std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
 
+int draw_count() { return draw() % count_modulus; }
+
+std::pair<int, int> draw_pair() {
+    int a = draw() % a_modulus + 1;
+    int b = (draw() % k_modulus + 1) * a;
+    return {a, b};
+}
+
 void write_set(unsigned seed) {
     const char *const newline = written_newline();
     int mx = 0;
@@ -21,14 +29,12 @@ void write_set(unsigned seed) {
         mx = 0;
         std::sprintf(infile, ".%d.in", N);
         open_output();
-        int n = draw() % count_modulus;
+        int n = draw_count();
         std::cout << n << newline;
         flush();
         for (int i = 0; i < n; i++) {
-            int a = draw() % a_modulus + 1;
-            std::cout << a << " ";
-            int b = (draw() % k_modulus + 1) * a;
-            std::cout << b << newline;
+            const auto [a, b] = draw_pair();
+            std::cout << a << " " << b << newline;
             flush();
             tally(a, b, mx);
         }

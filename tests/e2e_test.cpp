@@ -181,7 +181,7 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         std::string pattern;
         Stdout stdout_as = Stdout::Captured;
     };
-    const std::string help = "^Usage: ratiogen \\[--seed S\\] \\[--platform P\\]" + newline;
+    const std::string help = "^Usage: ratiogen \\[--seed S\\] \\[--cover\\] \\[--platform P\\]" + newline;
     const std::string version = "^ratiogen " + regex_literal(RATIOGEN_VERSION) + newline +
                                 "Copyright \\(c\\) 2026 the ratiogen authors" + newline + "License: MIT" +
                                 newline + "$";
@@ -1023,14 +1023,14 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
           [&](const fs::path &dir) {
               write_entries(dir, {{in_name(edited), input_file(lines)}});
           }},
-         "seed: " + std::to_string(now) + " for 20 of 21 tests",
+         "seed: " + std::to_string(now) + " for 20 of 21 tests (not " + std::to_string(edited) + ")",
          ""},
         {"a test edited into one of no pairs",
          {run_at(seed_of(now), now),
           [&](const fs::path &dir) {
               write_entries(dir, {{in_name(edited), input_file({})}, {out_name(edited), "0"}});
           }},
-         "seed: " + std::to_string(now) + " for 20 of 21 tests",
+         "seed: " + std::to_string(now) + " for 20 of 21 tests (not " + std::to_string(edited) + ")",
          ""},
         {"times that point at no seed", {run_at(seed_of(now), 1000000000)}, seed_not_found, ""},
         {"a run stopped after its third test, over one without a seed that has a test of no pairs",
@@ -1063,6 +1063,195 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
         }
         EXPECT_EQ(entries(dir.path), before);
     }
+}
+
+// What a run with arguments leaves when it is killed just before it opens
+// .18.in, over what dir holds: tests 15 to 17 its own, the rest as they were.
+// A Linux program is killed so (strace, where it is installed); the Windows
+// program, whose files Wine's server opens, runs whole beside dir and its
+// first three tests are moved over, with their times. Returns the seed the run
+// drew.
+unsigned killed_before_test_18(const fs::path &dir, const std::vector<std::string> &arguments) {
+    const std::vector<std::string> first_three = {in_name(15),  out_name(15), in_name(16),
+                                                  out_name(16), in_name(17),  out_name(17)};
+    Outcome result;
+    if (platform == Platform::Linux && on_path("strace")) {
+        Launch how;
+        how.launcher = {"env",
+                        "LSAN_OPTIONS=detect_leaks=0",
+                        "strace",
+                        "-f",
+                        "-qq",
+                        "-o",
+                        "/dev/null",
+                        "-P",
+                        in_name(18),
+                        "-e",
+                        "trace=openat,open",
+                        "-e",
+                        "inject=openat,open:signal=KILL:when=1"};
+        result = Process(with_arguments(arguments), dir, how).wait();
+        EXPECT_EQ(result.status, 128 + SIGKILL) << result.err;
+    } else {
+        const fs::path beside = dir.parent_path() / (dir.filename().string() + ".whole");
+        fs::create_directory(beside);
+        result = run(beside, arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        for (const std::string &name : first_three)
+            fs::rename(beside / name, dir / name);
+        fs::remove_all(beside);
+    }
+    // The seed: the one given, or the second the run drew from.
+    for (std::time_t second = result.started - 1; second <= result.ended + 1; second++) {
+        const auto seed = static_cast<unsigned>(arguments.empty() ? second : std::stoul(arguments.back()));
+        const Entries drawn = files_from_seed(seed);
+        if (std::all_of(first_three.begin(), first_three.end(),
+                        [&](const std::string &name) { return read_file(dir / name) == drawn.at(name); }))
+            return seed;
+    }
+    ADD_FAILURE() << "the killed run's tests are no seed's";
+    return 0;
+}
+
+// Sets made as users make them, by runs killed over older sets: the set's run
+// is the one whose files are newest, and a test older than every file of it
+// is an older run's, whatever its seed, so the set is mixed and fails; tests
+// newer than the run are named in the seed line, and pass.
+TEST(Check, TellsTheSetsRunByItsFilesTimes) {
+    const auto at = [](const std::string &names, unsigned seed) {
+        return names + " seed " + std::to_string(seed) + "'s";
+    };
+    struct Case {
+        std::string what;
+        std::function<std::optional<unsigned>(const fs::path &)> lay; // the older set, and its seed
+        std::vector<std::string> killed;                              // the killed run's arguments
+        bool older_found = false; // whether the check finds the older set's seed from the times
+    };
+    const auto program_run = [](const std::vector<std::string> &arguments) {
+        return [=](const fs::path &dir) -> std::optional<unsigned> {
+            const Outcome made = run(dir, arguments);
+            EXPECT_EQ(made.status, 0) << made.err;
+            if (!arguments.empty())
+                return static_cast<unsigned>(std::stoul(arguments.back()));
+            for (std::time_t second = made.started; second <= made.ended; second++)
+                if (files_from_seed(static_cast<unsigned>(second)) == entries(dir))
+                    return static_cast<unsigned>(second);
+            ADD_FAILURE() << "the run's set is no seed's of its seconds";
+            return std::nullopt;
+        };
+    };
+    const unsigned ahead = static_cast<unsigned>(std::time(nullptr)) + 1;
+    const std::vector<Case> cases = {
+        {"a run killed over a set made with --seed in the same second", program_run({"--seed", "777"}), {}},
+        {"a run killed over a copy whose times are a second old",
+         [](const fs::path &dir) -> std::optional<unsigned> {
+             write_entries(dir, files_from_seed(778));
+             set_times(dir, all_files(), std::time(nullptr) - 1);
+             return std::nullopt;
+         },
+         {}},
+        {"a run killed over the set of the next second, made just before",
+         program_run({"--seed", std::to_string(ahead)}),
+         {},
+         true},
+        {"a run with --seed killed over a plain run's set", program_run({}), {"--seed", "777"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int tries = 0; tries < 3; tries++) {
+            const TempDir parent;
+            const fs::path dir = parent.path / "set";
+            fs::create_directory(dir);
+            std::optional<unsigned> older = c.lay(dir);
+            const unsigned killed = killed_before_test_18(dir, c.killed);
+            if (older && *older == killed)
+                continue; // the second went on into the older set's own: both are one seed's
+            const Outcome result = run(dir, {"--check"});
+            if (!c.killed.empty()) {
+                // The run with a seed is found from no time: its tests are newer than the set's.
+                ASSERT_TRUE(older);
+                EXPECT_EQ(result.status, 0) << result.err;
+                EXPECT_EQ(result.err, "");
+                EXPECT_EQ(result.out, check_report(entries(dir), "seed: " + std::to_string(*older) +
+                                                                     " for 18 of 21 tests (not 15-17)"));
+            } else {
+                EXPECT_EQ(result.status, 1);
+                const bool named = older && c.older_found;
+                EXPECT_EQ(result.err, "ratiogen: the set mixes 2 runs: " + at("tests 15-17 are", killed) +
+                                          ", " + (named ? at("18-35", *older) : "18-35 an older run's") +
+                                          "; run ratiogen again" + newline);
+                EXPECT_TRUE(std::regex_search(result.out, std::regex("\n18 [^\r\n]* FAILED\r?\n")))
+                    << result.out;
+                EXPECT_TRUE(
+                    std::regex_search(result.out, std::regex(regex_literal("seed: " + std::to_string(killed) +
+                                                                           " for 3 of 21 tests" + newline) +
+                                                             "$")))
+                    << result.out;
+            }
+            break;
+        }
+    }
+}
+
+// A hand edit after a run passes and is named; a set whose 42 files have 42
+// times, days apart, as a copy that keeps some times leaves it, still finds
+// its seed and nothing wrong.
+TEST(Check, NamesTheTestsEditedAfterTheRun) {
+    const TempDir dir;
+    const Outcome made = run(dir.path);
+    ASSERT_EQ(made.status, 0) << made.err;
+    unsigned seed = static_cast<unsigned>(made.started);
+    while (files_from_seed(seed) != entries(dir.path) && seed <= made.ended)
+        seed++;
+    write_entries(dir.path, {{in_name(20), input_file({{1, 1}})}, {out_name(20), "1"}});
+    const Outcome edited = run(dir.path, {"--check"});
+    EXPECT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(edited.err, "");
+    EXPECT_EQ(edited.out, check_report(entries(dir.path),
+                                       "seed: " + std::to_string(seed) + " for 20 of 21 tests (not 20)"));
+
+    const TempDir spread;
+    const Entries set = files_from_seed(seed);
+    write_entries(spread.path, set);
+    const std::vector<std::string> names = all_files();
+    for (size_t k = 0; k < names.size(); k++)
+        set_times(spread.path, {names[k]},
+                  static_cast<std::time_t>(seed) + static_cast<std::time_t>(k) * 86400);
+    const Outcome checked = run(spread.path, {"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(checked.out, check_report(set, "seed: " + std::to_string(seed)));
+}
+
+// --cover writes the first seed's set, from the one given on, that reaches
+// every bound with no two inputs alike, and says which; a plain check of it
+// finds that seed from the files' times.
+TEST(Check, ACoverSetReachesEveryBoundAndIsFound) {
+    const auto covers = [](const Entries &set) {
+        return bounds_line(set) == "bounds: all reached" + newline && same_input_line(set).empty();
+    };
+    for (const unsigned start : {2026u, 4294967200u}) {
+        SCOPED_TRACE(start);
+        unsigned expected = start;
+        while (!covers(files_from_seed(expected)))
+            expected++;
+        const TempDir dir;
+        const Outcome made = run(dir.path, {"--cover", "--seed", std::to_string(start)});
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, "");
+        EXPECT_EQ(made.out, "seed: " + std::to_string(expected) + newline);
+        EXPECT_EQ(entries(dir.path), files_from_seed(expected));
+    }
+    const TempDir dir;
+    const Outcome made = run(dir.path, {"--cover"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string seed_line = made.out.substr(0, made.out.size() - newline.size());
+    const unsigned seed = static_cast<unsigned>(std::stoul(seed_line.substr(6)));
+    EXPECT_TRUE(covers(files_from_seed(seed)));
+    EXPECT_LE(made.started, static_cast<std::time_t>(seed));
+    const Outcome checked = run(dir.path, {"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, check_report(files_from_seed(seed), seed_line));
 }
 
 // The bounds of the draws: a set made to reach them all says so, and one

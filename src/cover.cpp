@@ -1,0 +1,73 @@
+#include "cover.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "output.h"
+#include "platform.h"
+#include "set.h"
+
+SetPairs drawn_set(unsigned seed) {
+    seed_draws(seed, true);
+    SetPairs tests;
+    for (int N = first_test; N <= last_test; N++) {
+        Pairs &pairs = tests[N];
+        pairs.resize(static_cast<size_t>(draw_count()));
+        for (auto &pair : pairs)
+            pair = draw_pair();
+    }
+    return tests;
+}
+
+std::vector<std::string> missed_bounds(const SetPairs &tests) {
+    std::set<std::string> reached;
+    for (const auto &[N, pairs] : tests) {
+        reached.insert("n=" + std::to_string(pairs.size()));
+        for (const auto &[a, b] : pairs) {
+            reached.insert("a=" + std::to_string(a));
+            reached.insert("k=" + std::to_string(b / a));
+        }
+    }
+    std::vector<std::string> missed;
+    for (const std::string &bound :
+         {std::string("n=0"), "n=" + std::to_string(count_modulus - 1), std::string("a=1"),
+          "a=" + std::to_string(a_modulus), std::string("k=1"), "k=" + std::to_string(k_modulus)})
+        if (!reached.count(bound))
+            missed.push_back(bound);
+    return missed;
+}
+
+std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
+    std::map<Pairs, std::vector<int>> by_pairs;
+    for (const auto &[N, pairs] : tests)
+        by_pairs[pairs].push_back(N);
+    std::map<int, std::vector<int>> groups; // by their first test
+    for (const auto &[pairs, numbers] : by_pairs)
+        if (numbers.size() > 1)
+            groups[numbers.front()] = numbers;
+    std::vector<std::vector<int>> ordered;
+    for (const auto &[first, numbers] : groups)
+        ordered.push_back(numbers);
+    return ordered;
+}
+
+bool covers(const SetPairs &tests) { return missed_bounds(tests).empty() && same_inputs(tests).empty(); }
+
+std::optional<unsigned> first_covering(unsigned start) {
+    unsigned seed = start;
+    for (unsigned tried = 0; tried < cover_search_limit; tried++, seed++) // unsigned: past 4294967295 comes 0
+        if (covers(drawn_set(seed)))
+            return seed;
+    return std::nullopt;
+}
+
+unsigned choose_covering_seed(unsigned start) {
+    const std::optional<unsigned> seed = first_covering(start);
+    if (!seed) {
+        complain("no seed of the " + std::to_string(cover_search_limit) + " from " + std::to_string(start) +
+                 " on reaches every bound with no two inputs alike; nothing written");
+        std::exit(EXIT_FAILURE);
+    }
+    print("seed: " + std::to_string(*seed) + "\n");
+    return *seed;
+}
