@@ -51,7 +51,22 @@ std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
     return ordered;
 }
 
-bool covers(const SetPairs &tests) { return missed_bounds(tests).empty() && same_inputs(tests).empty(); }
+// Without the names of missed_bounds and the groups of same_inputs: a
+// search tests hundreds of sets.
+bool covers(const SetPairs &tests) {
+    unsigned reached = 0; // one bit a bound, in the order of missed_bounds
+    for (auto test = tests.begin(); test != tests.end(); ++test) {
+        const Pairs &pairs = test->second;
+        reached |= (pairs.empty() ? 1u : 0u) | (pairs.size() == count_modulus - 1 ? 2u : 0u);
+        for (const auto &[a, b] : pairs)
+            reached |= (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
+                       (b == a * k_modulus ? 32u : 0u);
+        for (auto earlier = tests.begin(); earlier != test; ++earlier)
+            if (earlier->second == pairs)
+                return false;
+    }
+    return reached == 63;
+}
 
 std::optional<unsigned> first_covering(unsigned start) {
     unsigned seed = start;
