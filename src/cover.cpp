@@ -46,6 +46,7 @@ std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
         if (numbers.size() > 1)
             groups[numbers.front()] = numbers;
     std::vector<std::vector<int>> ordered;
+    ordered.reserve(groups.size());
     for (const auto &[first, numbers] : groups)
         ordered.push_back(numbers);
     return ordered;

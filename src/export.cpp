@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "check.h"
+#include "folders.h"
 #include "layout.h"
 #include "os.h"
 #include "output.h"
@@ -75,7 +76,7 @@ void remove_left_temporaries(const std::string &folder) {
     for (const std::string &name : folder_entries(folder)) {
         const unsigned owner = temporary_owner(name);
         if (owner != 0 && owner != process_id() && !process_running(owner))
-            remove_file(folder + "/" + name);
+            remove_file(std::string(folder).append("/").append(name));
     }
 }
 

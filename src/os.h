@@ -1,11 +1,11 @@
-// The system's file calls, the same on Linux and Windows: the rest of the
-// program says what it wants done to a file here, and this room knows how
-// each system does it (wide paths, binary mode, non-blocking opens).
+// The system's calls on files, the same on Linux and Windows: the rest of the
+// program says what it wants done to a file here (and to a folder in
+// folders.h), and this room knows how each system does it (wide paths,
+// binary mode, non-blocking opens).
 #pragma once
 
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 // The system's reason for the last failure, in its own words, from errno: a
 // stream can fail with none to give (a write that took no bytes), which is
@@ -15,7 +15,17 @@ std::string system_reason();
 #ifdef _WIN32
 // A Windows error code in the system's words, as strerror gives errno's.
 std::string windows_reason(unsigned long error);
+
+// Paths as the command line gave them, in UTF-16 for the wide calls, and
+// back: the narrow calls go through the ANSI code page, which lacks most
+// characters.
+std::wstring wide(const std::string &text);
+std::string narrow(const wchar_t *text);
 #endif
+
+// Whether a flush failed only because the file system keeps nothing to flush
+// (a pipe, some FUSE mounts): no failure of the write.
+bool nothing_to_flush(int error);
 
 // What stands at a name in place of a regular file ("a FIFO, not a regular
 // file"), or nullptr for a regular file.
@@ -59,21 +69,6 @@ struct FileRead {
 // a regular file: a stat before opening would race with whatever replaces it.
 FileRead read_at_most(const std::string &name, size_t limit);
 
-// Whether a folder stands at path.
-bool is_folder(const std::string &path);
-
-// Whether anything stands at path.
-bool exists(const std::string &path);
-
-// The current directory's path, in UTF-8.
-std::string current_folder();
-
-// Whether c separates the folders of a path.
-bool is_separator(char c);
-
-// Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
-int make_folder(const std::string &path);
-
 // Creates a file that must not exist yet, 0666 less the umask, for writing
 // its bytes as they are. Returns the descriptor, or -1 with errno set.
 int create_new(const std::string &path);
@@ -83,31 +78,9 @@ int create_new(const std::string &path);
 // a whole file system, the file is flushed to the disk before it is closed.
 std::string write_and_close(int file, const std::string &bytes);
 
-// Flushes to the disk all that was written to the file system that folder
-// lies on: one call for any number of new files, where a flush of each would
-// cost a disk commit apiece. Returns the reason of a failure, or an empty
-// string.
-std::string flush_file_system(const std::string &folder);
-
-// Flushes a folder's entries to the disk, so that a rename in it outlasts a
-// power cut. Returns the reason of a failure, or an empty string.
-std::string sync_folder(const std::string &path);
-
-// The names in a folder, "." and ".." left out; none where it cannot be read.
-std::vector<std::string> folder_entries(const std::string &path);
-
-// Whether a process of that number is running.
-bool process_running(unsigned id);
-
-// Whether the current directory was removed while the program ran in it.
-bool current_folder_gone();
-
 // Puts the file at from in the place of the one at to, in one step. Returns
 // the reason it could not, or an empty string.
 std::string replace(const std::string &from, const std::string &to);
 
 // Removes a file. Returns whether it is gone.
 bool remove_file(const std::string &path);
-
-// This process's number, which names its temporary files.
-unsigned process_id();

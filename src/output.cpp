@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "folders.h"
 #include "os.h"
 #include "platform.h"
 

@@ -1322,7 +1322,7 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
     const auto expect_package = [](const fs::path &dir, const Entries &tests, const std::string &format,
                                    const std::string &name, int first) {
         Entries found = tree(dir);
-        const std::string metadata = found[metadata_name(format)];
+        std::string metadata = found[metadata_name(format)];
         found.erase(metadata_name(format));
         EXPECT_EQ(found, tests);
         EXPECT_TRUE(std::regex_match(metadata, std::regex(metadata_pattern(format, name, first))))
@@ -1439,7 +1439,9 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         write_entries(dir.path, {{in_the_way, "a file"}});
         const Outcome result = run(dir.path, {"--export=" + format, "pkg"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "ratiogen: " + in_the_way + ": a file, not a folder" + newline);
+        EXPECT_EQ(
+            result.err,
+            std::string("ratiogen: ").append(in_the_way).append(": a file, not a folder").append(newline));
         EXPECT_EQ(read_file(dir.path / in_the_way), "a file");
     }
     if (!FaultyMount::available())

@@ -1,0 +1,145 @@
+#include "folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "os.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#ifdef _WIN32
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+bool is_folder(const std::string &path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool exists(const std::string &path) {
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string current_folder() {
+    wchar_t *path = _wgetcwd(nullptr, 0);
+    std::string converted = path ? narrow(path) : ".";
+    std::free(path);
+    return converted;
+}
+
+int make_folder(const std::string &path) { return _wmkdir(wide(path).c_str()); }
+
+unsigned process_id() { return static_cast<unsigned>(_getpid()); }
+
+// Each file was flushed as it was closed.
+std::string flush_file_system(const std::string &) { return ""; }
+
+// NTFS journals its folders' entries itself; Windows has no call to flush one.
+std::string sync_folder(const std::string &) { return ""; }
+
+std::vector<std::string> folder_entries(const std::string &path) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide(path + "/*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = narrow(found.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool process_running(unsigned id) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // another user's
+    DWORD status = 0;
+    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+// Windows does not let a folder that a process works in be removed.
+bool current_folder_gone() { return false; }
+#else
+bool is_separator(char c) { return c == '/'; }
+
+bool is_folder(const std::string &path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool exists(const std::string &path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string current_folder() {
+    char *path = getcwd(nullptr, 0);
+    std::string copied = path ? path : ".";
+    std::free(path);
+    return copied;
+}
+
+int make_folder(const std::string &path) { return mkdir(path.c_str(), 0777); }
+
+unsigned process_id() { return static_cast<unsigned>(getpid()); }
+
+namespace {
+
+// Calls flush on the folder at path.
+std::string on_folder(const std::string &path, int (*flush)(int)) {
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return system_reason();
+    std::string reason;
+    if (flush(folder) != 0 && !nothing_to_flush(errno))
+        reason = system_reason();
+    close(folder);
+    return reason;
+}
+
+} // namespace
+
+std::string flush_file_system(const std::string &folder) { return on_folder(folder, syncfs); }
+
+std::string sync_folder(const std::string &path) { return on_folder(path, fsync); }
+
+std::vector<std::string> folder_entries(const std::string &path) {
+    std::vector<std::string> names;
+    DIR *folder = opendir(path.c_str());
+    if (!folder)
+        return names;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(folder);
+    return names;
+}
+
+bool process_running(unsigned id) {
+    if (id == 0 || id > 0x7FFFFFFF) // no process's: kill would take it for a group
+        return false;
+    return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; // EPERM: another user's
+}
+
+// getcwd fails with ENOENT once the directory has been removed.
+bool current_folder_gone() {
+    char path[4096];
+    return !getcwd(path, sizeof path) && errno == ENOENT;
+}
+#endif

@@ -1,0 +1,43 @@
+// The system's calls on folders, the current directory and processes, the
+// same on Linux and Windows, beside those on files in os.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Whether a folder stands at path.
+bool is_folder(const std::string &path);
+
+// Whether anything stands at path.
+bool exists(const std::string &path);
+
+// The current directory's path, in UTF-8.
+std::string current_folder();
+
+// Whether c separates the folders of a path.
+bool is_separator(char c);
+
+// Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
+int make_folder(const std::string &path);
+
+// Flushes to the disk all that was written to the file system that folder
+// lies on: one call for any number of new files, where a flush of each would
+// cost a disk commit apiece. Returns the reason of a failure, or an empty
+// string.
+std::string flush_file_system(const std::string &folder);
+
+// Flushes a folder's entries to the disk, so that a rename in it outlasts a
+// power cut. Returns the reason of a failure, or an empty string.
+std::string sync_folder(const std::string &path);
+
+// The names in a folder, "." and ".." left out; none where it cannot be read.
+std::vector<std::string> folder_entries(const std::string &path);
+
+// Whether a process of that number is running.
+bool process_running(unsigned id);
+
+// Whether the current directory was removed while the program ran in it.
+bool current_folder_gone();
+
+// This process's number, which names its temporary files.
+unsigned process_id();

@@ -1,0 +1,52 @@
+#include "help.h"
+
+#include "platform.h"
+
+std::string help_text() {
+    return std::string("Usage: ratiogen [--seed S] [--cover] [--platform P]\n"
+                       "       ratiogen --check [--seed S] [--platform P]\n"
+                       "       ratiogen --export=FORMAT DIR [--first=K] [--seed S] [--platform P]\n"
+                       "       ratiogen --help | --version\n"
+                       "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
+                       "and an answer file .N.out, replacing the files of an earlier run.\n"
+                       "\n"
+                       "  -s, --seed=S       draw from seed S (0 to 4294967295), not from the clock's\n"
+                       "                     current second: the same seed makes the same set again\n"
+                       "      --cover        write the set of the first seed from the clock's second\n"
+                       "                     (or S) on whose tests reach every bound (n=0, n=100,\n"
+                       "                     a=1, a=20, k=1, k=50) with no two inputs alike, and\n"
+                       "                     print that seed\n"
+                       "  -c, --check        check the set in the directory, writing nothing: each\n"
+                       "                     file as a run writes it and each answer recomputed;\n"
+                       "                     with --seed, every byte as that seed writes it, else\n"
+                       "                     the seed found from the files' times and the tests\n"
+                       "                     of an older run that a set mixes in; a table of the\n"
+                       "                     tests follows, with - for a value that could not be\n"
+                       "                     read or, for a test with no pairs, for the multiplier;\n"
+                       "                     'seed: S for 18 of 21 tests (not 15-17)' means that\n"
+                       "                     --seed S makes the other tests again, not 15 to 17,\n"
+                       "                     and --check --seed T tells whether they are seed T's\n"
+                       "  -e, --export=FORMAT DIR\n"
+                       "                     check the set, then write it into DIR as a judge keeps\n"
+                       "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
+                       "                     tests/N.a) or cms (input/input(N-1).txt,\n"
+                       "                     output/output(N-1).txt), every line ending in LF, and\n"
+                       "                     the judge's problem.yaml, problem.xml or task.yaml\n"
+                       "                     where DIR has none\n"
+                       "      --first=K      with --export, number test 15 as the package's test K\n"
+                       "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
+                       "      --platform=P   the set of platform P, linux or windows: its generator\n"
+                       "                     and its line endings, not this program's own\n"
+                       "  ") +
+           (own_platform == Platform::Windows ? "-h, --help, /?" : "-h, --help    ") +
+           "     show this help and exit\n"
+           "  -V, --version      show the version and exit\n"
+           "\n"
+           "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
+           "Exit status: 0 when all 42 files are written, or all check out (and are\n"
+           "exported); 1 when a file cannot be written, a test does not check out (the\n"
+           "messages name the files) or --cover finds no seed; 2 for a wrong command\n"
+           "line.\n";
+}
+
+const char version_text[] = "ratiogen " RATIOGEN_VERSION "\n" RATIOGEN_COPYRIGHT "\nLicense: MIT\n";
