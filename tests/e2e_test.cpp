@@ -273,6 +273,14 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          usage_error("the export format is given twice: '-e cms'")},
         {{"--first=1"}, 2, Err, usage_error("--first numbers the tests of an export: give it with --export")},
+        {{"--cover", "--check"},
+         2,
+         Err,
+         usage_error("--cover chooses the seed of a run: give it without --check or --export")},
+        {{"-e", "icpc", "pkg", "--cover"},
+         2,
+         Err,
+         usage_error("--cover chooses the seed of a run: give it without --check or --export")},
         {{"-e", "cms", "pkg", "--first=80"},
          2,
          Err,
@@ -1469,6 +1477,30 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                   .append(": No space left on device")
                                   .append(newline));
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);
+    }
+    {
+        SCOPED_TRACE("a temporary file that cannot be removed");
+        const TempDir dir, backing;
+        write_entries(dir.path, set);
+        Outcome result;
+        std::string package;
+        {
+            const FaultyMount mount(backing.path, "pkg/data/secret/20.in", "stuck");
+            package = (mount.point.path / "pkg").string();
+            result = run(dir.path, {"--export=icpc", package});
+        }
+        EXPECT_EQ(result.status, 1);
+        const std::string folder = regex_literal(package + "/data/secret/");
+        // Wine's server removes a file only once every handle is closed, and
+        // so tells the program nothing of a failure.
+        const std::string is_left =
+            platform == Platform::Linux ? "; " + folder + "\\.20\\.in\\.ratiogen-[0-9]+-0 is left" : "";
+        EXPECT_TRUE(std::regex_match(
+            result.err,
+            std::regex("ratiogen: " + folder + "20\\.in: No space left on device" + is_left + newline)))
+            << result.err;
+        const Entries left = tree(backing.path / "pkg");
+        EXPECT_EQ(left.size(), 1u);
     }
 }
 

@@ -5,9 +5,10 @@
 // report it; or it refuses every lock, as some network file systems do.
 //
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
-// FAULT is "write" (the file's writes fail with ENOSPC), "close" (its closes
-// fail with EDQUOT) or "lock" (every lock on every file fails with ENOLCK,
-// whatever NAME is). It runs in the foreground until it is sent SIGTERM, then
+// FAULT is "write" (the file's writes fail with ENOSPC), "stuck" (they fail
+// so, and it cannot be removed either: EBUSY), "close" (its closes fail with
+// EDQUOT) or "lock" (every lock on every file fails with ENOLCK, whatever
+// NAME is). It runs in the foreground until it is sent SIGTERM, then
 // unmounts.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -69,7 +70,7 @@ int read_file(const char *, char *buffer, size_t size, off_t offset, fuse_file_i
 }
 
 int write_file(const char *path, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
-    if (faulty(path) && fault == "write")
+    if (faulty(path) && (fault == "write" || fault == "stuck"))
         return -ENOSPC;
     return result(static_cast<int>(pwrite(static_cast<int>(info->fh), buffer, size, offset)));
 }
@@ -82,7 +83,11 @@ int refuse_flock(const char *, fuse_file_info *, int) { return -ENOLCK; }
 int refuse_record_lock(const char *, fuse_file_info *, int, struct flock *) { return -ENOLCK; }
 
 int make_directory(const char *path, mode_t mode) { return result(mkdir(real(path).c_str(), mode)); }
-int remove_file(const char *path) { return result(unlink(real(path).c_str())); }
+int remove_file(const char *path) {
+    if (faulty(path) && fault == "stuck")
+        return -EBUSY;
+    return result(unlink(real(path).c_str()));
+}
 int rename_file(const char *from, const char *to, unsigned int) {
     return result(rename(real(from).c_str(), real(to).c_str()));
 }
