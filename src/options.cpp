@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "help.h"
+#include "os.h"
 #include "output.h"
 
 #ifdef _WIN32
@@ -95,14 +96,6 @@ struct startup_info {
 extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
                               startup_info *info);
 
-std::string utf8(const wchar_t *text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), size, nullptr, nullptr);
-    converted.pop_back(); // the terminating NUL
-    return converted;
-}
-
 // The command line as Windows holds it, in UTF-8: the narrow one has been
 // through the ANSI code page, which turns a character it lacks into a
 // look-alike (a full-width 5 into 5) or '?'.
@@ -113,7 +106,7 @@ std::vector<char *> wide_arguments() {
     startup_info info{};
     __wgetmainargs(&argc, &argv, &env, 0, &info);
     for (int i = 0; i < argc; i++)
-        words.push_back(utf8(argv[i]));
+        words.push_back(narrow(argv[i]));
     std::vector<char *> pointers;
     for (std::string &word : words)
         pointers.push_back(word.data());

@@ -56,6 +56,14 @@ Outcome run(const fs::path &dir, const std::vector<std::string> &arguments = {},
     }
 }
 
+// A launcher that runs the program under strace with these options, a
+// sanitizer build's leak check off: it cannot run in a traced process.
+std::vector<std::string> under_strace(const std::vector<std::string> &options) {
+    std::vector<std::string> words = {"env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+    words.insert(words.end(), options.begin(), options.end());
+    return words;
+}
+
 void expect_silent_success(const Outcome &result) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
@@ -451,9 +459,7 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
     const TempDir dir, trace;
     const fs::path log = trace.path / "log";
     Launch how;
-    // A sanitizer build's leak check cannot run under strace, which traces it.
-    how.launcher = {
-        "env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-e", "trace=write", "-o", log.string()};
+    how.launcher = under_strace({"-e", "trace=write", "-o", log.string()});
     ASSERT_EQ(run(dir.path, {}, how).status, 0);
 
     std::istringstream calls(read_file(log));
@@ -477,17 +483,8 @@ TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
     const TempDir dir;
     write_entries(dir.path, set);
     Launch how;
-    how.launcher = {"env",
-                    "LSAN_OPTIONS=detect_leaks=0",
-                    "strace",
-                    "-f",
-                    "-qq",
-                    "-o",
-                    "/dev/null",
-                    "-e",
-                    "trace=rename,renameat,renameat2",
-                    "-e",
-                    "inject=rename,renameat,renameat2:signal=KILL:when=5"};
+    how.launcher = under_strace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                                 "inject=rename,renameat,renameat2:signal=KILL:when=5"});
     const Outcome killed = run(dir.path, {"--export=icpc", "pkg"}, how);
     EXPECT_NE(killed.status, 0);
     const Entries left = tree(dir.path / "pkg");
@@ -1085,19 +1082,8 @@ unsigned killed_before_test_18(const fs::path &dir, const std::vector<std::strin
     Outcome result;
     if (platform == Platform::Linux && on_path("strace")) {
         Launch how;
-        how.launcher = {"env",
-                        "LSAN_OPTIONS=detect_leaks=0",
-                        "strace",
-                        "-f",
-                        "-qq",
-                        "-o",
-                        "/dev/null",
-                        "-P",
-                        in_name(18),
-                        "-e",
-                        "trace=openat,open",
-                        "-e",
-                        "inject=openat,open:signal=KILL:when=1"};
+        how.launcher = under_strace({"-o", "/dev/null", "-P", in_name(18), "-e", "trace=openat,open", "-e",
+                                     "inject=openat,open:signal=KILL:when=1"});
         result = Process(with_arguments(arguments), dir, how).wait();
         EXPECT_EQ(result.status, 128 + SIGKILL) << result.err;
     } else {
