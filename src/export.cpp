@@ -215,9 +215,12 @@ void export_set(const Layout &layout, const std::string &dir, int first) {
     // The metadata file is the setter's once there: it is written only where there is none.
     const std::string metadata = under(dir, layout.metadata);
     const bool new_metadata = !exists(metadata);
-    if (new_metadata)
+    std::vector<std::string> written_into = folders;
+    if (new_metadata) {
         write_beside(metadata, metadata_text(layout, package_name(dir), first));
-    put_in_place(folders);
+        written_into.push_back(dir);
+    }
+    put_in_place(written_into);
 
     std::string written = std::to_string(test_count) + " tests written to " + folders.front();
     if (folders.size() > 1)
