@@ -1,7 +1,6 @@
 #include "cover.h"
 
 #include <cstdlib>
-#include <set>
 
 #include "output.h"
 #include "platform.h"
@@ -19,21 +18,33 @@ SetPairs drawn_set(unsigned seed) {
     return tests;
 }
 
+namespace {
+
+// The bounds of the draws, one bit each in reached(), in this order.
+const std::string bound_names[] = {"n=0", "n=" + std::to_string(count_modulus - 1),
+                                   "a=1", "a=" + std::to_string(a_modulus),
+                                   "k=1", "k=" + std::to_string(k_modulus)};
+constexpr unsigned all_bounds = (1u << 6) - 1;
+
+// The bounds that one test's pairs reach.
+unsigned reached(const Pairs &pairs) {
+    unsigned bits = (pairs.empty() ? 1u : 0u) | (pairs.size() == count_modulus - 1 ? 2u : 0u);
+    for (const auto &[a, b] : pairs)
+        bits |= (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
+                (b == a * k_modulus ? 32u : 0u);
+    return bits;
+}
+
+} // namespace
+
 std::vector<std::string> missed_bounds(const SetPairs &tests) {
-    std::set<std::string> reached;
-    for (const auto &[N, pairs] : tests) {
-        reached.insert("n=" + std::to_string(pairs.size()));
-        for (const auto &[a, b] : pairs) {
-            reached.insert("a=" + std::to_string(a));
-            reached.insert("k=" + std::to_string(b / a));
-        }
-    }
+    unsigned bits = 0;
+    for (const auto &[N, pairs] : tests)
+        bits |= reached(pairs);
     std::vector<std::string> missed;
-    for (const std::string &bound :
-         {std::string("n=0"), "n=" + std::to_string(count_modulus - 1), std::string("a=1"),
-          "a=" + std::to_string(a_modulus), std::string("k=1"), "k=" + std::to_string(k_modulus)})
-        if (!reached.count(bound))
-            missed.push_back(bound);
+    for (unsigned bound = 0; bound < 6; bound++)
+        if ((bits & (1u << bound)) == 0)
+            missed.push_back(bound_names[bound]);
     return missed;
 }
 
@@ -55,18 +66,14 @@ std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
 // Without the names of missed_bounds and the groups of same_inputs: a
 // search tests hundreds of sets.
 bool covers(const SetPairs &tests) {
-    unsigned reached = 0; // one bit a bound, in the order of missed_bounds
+    unsigned bits = 0;
     for (auto test = tests.begin(); test != tests.end(); ++test) {
-        const Pairs &pairs = test->second;
-        reached |= (pairs.empty() ? 1u : 0u) | (pairs.size() == count_modulus - 1 ? 2u : 0u);
-        for (const auto &[a, b] : pairs)
-            reached |= (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
-                       (b == a * k_modulus ? 32u : 0u);
+        bits |= reached(test->second);
         for (auto earlier = tests.begin(); earlier != test; ++earlier)
-            if (earlier->second == pairs)
+            if (earlier->second == test->second)
                 return false;
     }
-    return reached == 63;
+    return bits == all_bounds;
 }
 
 std::optional<unsigned> first_covering(unsigned start) {
