@@ -82,7 +82,7 @@ bool all_of_the_other_platform(const std::vector<Test> &tests) {
 
 const std::string &checked_file(const std::string &name) { return files.at(name).bytes; }
 
-int check_set(const std::optional<unsigned> &seed) {
+Checked check_set(const std::optional<unsigned> &seed) {
     std::vector<Test> tests;
     bool any_file = false;
     for (int N = first_test; N <= last_test; N++) {
@@ -102,11 +102,11 @@ int check_set(const std::optional<unsigned> &seed) {
     // What was read is no set of this platform's: the one line says it, with
     // the faults of the answers, whose form is the same on both platforms.
     if (!any_file)
-        return 1;
+        return {};
     if (other_platform) {
         for (int N = first_test; N <= last_test; N++)
             report(out_name(N), tests[N - first_test].answer_fault);
-        return 1;
+        return {};
     }
     if (seed)
         compare_with_seed(tests, files, *seed);
@@ -130,5 +130,5 @@ int check_set(const std::optional<unsigned> &seed) {
              " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
              "\n" + bounds_line(tests) + same_input_line(tests) + seed_line + "\n";
     print(table);
-    return failed == 0 ? 0 : 1;
+    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2)};
 }

@@ -11,8 +11,13 @@
 // files' times, which also tells a set that two runs left mixed. Names the
 // first fault of each damaged file on standard error, prints a table of the
 // tests on standard output, the bounds they reach and the seed, and returns
-// the exit status: 0 when every test is whole and right, else 1.
-int check_set(const std::optional<unsigned> &seed);
+// the exit status: 0 when every test is whole and right, else 1, with the
+// seed line's finding ("777", "not found").
+struct Checked {
+    int status = 1;
+    std::string seed;
+};
+Checked check_set(const std::optional<unsigned> &seed);
 
 // A file's bytes as check_set read them.
 const std::string &checked_file(const std::string &name);

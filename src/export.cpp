@@ -1,180 +1,60 @@
 #include "export.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 #include "check.h"
+#include "commit.h"
 #include "folders.h"
-#include "layout.h"
+#include "lock.h"
 #include "os.h"
 #include "output.h"
+#include "ownership.h"
+#include "package.h"
 #include "platform.h"
+#include "report.h"
 #include "set.h"
 
 namespace {
 
-std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
+// The folder a path under the package's directory lies in, "" for the directory itself.
+std::string folder_of(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
 
-// The path of a file of the layout, under dir as it was typed.
-std::string under(const std::string &dir, const std::string &relative) {
-    size_t end = dir.size();
-    while (end > 1 && is_separator(dir[end - 1]))
+// The folder that the folder at path, as typed, lies in.
+std::string parent_of(const std::string &path) {
+    size_t end = path.size();
+    while (end > 0 && !is_separator(path[end - 1]))
         end--;
-    return dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : "/") + relative;
+    return end == 0 ? "." : path.substr(0, end);
 }
 
 // Makes the folder and those it lies in, as mkdir -p does: one that exists
 // is taken as it is, and the first that cannot be made is named, or what
-// stands in its way.
-void make_folders(const std::string &path) {
+// stands in its way. Returns those it made, outermost first.
+std::vector<std::string> make_folders(const std::string &path) {
+    std::vector<std::string> made;
     for (size_t at = 1; at <= path.size(); at++) {
         if (at < path.size() && !is_separator(path[at]))
             continue;
         const std::string folder = path.substr(0, at);
         if (is_separator(folder.back()) || folder.back() == ':') // a doubled separator, a drive
             continue;
-        if (make_folder(folder) == 0)
+        if (make_folder(folder) == 0) {
+            made.push_back(folder);
             continue;
+        }
         const int error = errno;
         const std::string reason = system_reason();
         if (!is_folder(folder))
             fail(folder, error == EEXIST ? "a file, not a folder" : reason);
     }
-}
-
-constexpr char temporary_mark[] = ".ratiogen-";
-
-// The temporary file an export writes a file of path under, before renaming
-// it: ".NAME.ratiogen-PID-K" beside it.
-std::string temporary_of(const std::string &path, unsigned attempt) {
-    const size_t slash = path.rfind('/') + 1;
-    return path.substr(0, slash) + "." + path.substr(slash) + temporary_mark + std::to_string(process_id()) +
-           "-" + std::to_string(attempt);
-}
-
-// The number of the process that left a temporary file of that name, or 0
-// for a name of no temporary file.
-unsigned temporary_owner(const std::string &name) {
-    const size_t mark = name.rfind(temporary_mark);
-    if (name[0] != '.' || mark == std::string::npos)
-        return 0;
-    const std::string numbers = name.substr(mark + sizeof temporary_mark - 1);
-    const size_t dash = numbers.find('-');
-    const auto digits_only = [](const std::string &text) {
-        return !text.empty() && text.size() <= 10 &&
-               text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (dash == std::string::npos || !digits_only(numbers.substr(0, dash)) ||
-        !digits_only(numbers.substr(dash + 1)))
-        return 0;
-    return static_cast<unsigned>(std::stoull(numbers.substr(0, dash)));
-}
-
-// Removes the temporary files that exports killed before they could rename
-// them left in folder: those of processes no longer running.
-void remove_left_temporaries(const std::string &folder) {
-    for (const std::string &name : folder_entries(folder)) {
-        const unsigned owner = temporary_owner(name);
-        if (owner != 0 && owner != process_id() && !process_running(owner))
-            remove_file(std::string(folder).append("/").append(name));
-    }
-}
-
-// A file written under its temporary name, to be renamed to its own.
-struct Pending {
-    std::string path, temporary;
-};
-std::vector<Pending> pending; // in the order written, those not renamed yet
-
-// Names the file or folder at path and the reason an export stopped there,
-// having removed the temporary files not renamed yet, and exits with 1. A
-// temporary that cannot be removed is named too.
-[[noreturn]] void abandon(const std::string &path, std::string reason) {
-    for (const Pending &file : pending)
-        if (!remove_file(file.temporary))
-            reason += "; " + file.temporary + " is left";
-    fail(path, reason);
-}
-
-// Writes bytes into a new file beside path, to be renamed over it once every
-// file is written. The new file is opened as the program's own files are,
-// 0666 less the umask.
-void write_beside(const std::string &path, const std::string &bytes) {
-    std::string temporary;
-    int file = -1;
-    for (unsigned attempt = 0; file < 0; attempt++) {
-        temporary = temporary_of(path, attempt);
-        file = create_new(temporary);
-        if (file < 0 && errno != EEXIST)
-            abandon(path, system_reason());
-    }
-    pending.push_back({path, temporary});
-    const std::string reason = write_and_close(file, bytes);
-    if (!reason.empty())
-        abandon(path, reason);
-}
-
-// Puts every written file in its place, whole: flushed to the disk before it
-// replaces the file there (or a power cut could leave an empty file under the
-// name), and the folders' entries flushed after, so that the renames last.
-void put_in_place(const std::vector<std::string> &folders) {
-    for (const std::string &folder : folders) {
-        const std::string reason = flush_file_system(folder);
-        if (!reason.empty())
-            abandon(folder, reason);
-    }
-    while (!pending.empty()) {
-        const std::string reason = replace(pending.front().temporary, pending.front().path);
-        if (!reason.empty())
-            abandon(pending.front().path, reason);
-        pending.erase(pending.begin());
-    }
-    for (const std::string &folder : folders) {
-        const std::string reason = sync_folder(folder);
-        if (!reason.empty())
-            fail(folder, reason);
-    }
-}
-
-// The package's name: the last component of dir, or of the folder it stands
-// for ("." the current folder).
-std::string package_name(const std::string &dir) {
-    std::vector<std::string> components;
-    std::string path = dir;
-    if (!is_separator(dir[0]) && dir.find(':') == std::string::npos)
-        path = current_folder() + "/" + dir;
-    size_t start = 0;
-    for (size_t at = 0; at <= path.size(); at++) {
-        if (at < path.size() && !is_separator(path[at]))
-            continue;
-        const std::string component = path.substr(start, at - start);
-        start = at + 1;
-        if (component == ".." && !components.empty())
-            components.pop_back();
-        else if (!component.empty() && component != "." && component != "..")
-            components.push_back(component);
-    }
-    return components.empty() || components.back().back() == ':' ? "problem" : components.back();
-}
-
-// Numbers as a note names them: "0 to 13", or "01" alone.
-std::string numbers(const Layout &layout, int low, int high) {
-    const auto number = [&](int value) { return name_of(layout, {"", ""}, value); };
-    return low == high ? "test " + number(low) : "tests " + number(low) + " to " + number(high);
-}
-
-// A judge that reads tests from its lowest number on stops at the first one
-// missing: where the package has none of those below first, says so, with
-// the way out.
-void note_missing_tests(const Layout &layout, const std::string &dir, int first) {
-    if (!layout.reads_from_lowest || first == layout.lowest)
-        return;
-    for (int number = layout.lowest; number < first; number++)
-        if (exists(under(dir, name_of(layout, layout.input, number))))
-            return;
-    complain("note: " + under(dir, folder_of(layout.input.before)) + " has no " +
-             numbers(layout, layout.lowest, first - 1) + ", and " + layout.reads_from_lowest +
-             ": add them there, or export with --first=" + std::to_string(layout.lowest));
+    return made;
 }
 
 // The input file as judges read it: every line ending in LF.
@@ -189,42 +69,214 @@ std::string with_lf(const std::string &input) {
     return text;
 }
 
+// The files of the set's tests numbered from first, by their paths under
+// the package's directory, in the order they are written.
+std::vector<std::pair<std::string, std::string>> test_files(const Layout &layout, int first) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int N = first_test; N <= last_test; N++) {
+        const int number = N - first_test + first;
+        files.emplace_back(name_of(layout, layout.input, number), with_lf(checked_file(in_name(N))));
+        files.emplace_back(name_of(layout, layout.answer, number), checked_file(out_name(N)) + "\n");
+    }
+    return files;
+}
+
+// Why the files of the tests numbered from first may not be written: one
+// line for each that is the setter's.
+std::vector<std::string> kept_files(const std::string &dir, const Layout &layout, const Record &earlier,
+                                    int first) {
+    std::vector<std::string> kept;
+    for (const auto &[relative, bytes] : test_files(layout, first)) {
+        const std::string why = why_kept(dir, earlier, relative, bytes);
+        if (!why.empty())
+            kept.push_back(why);
+    }
+    return kept;
+}
+
+// The count of tests a judge needs to import every one numbered up to last.
+int needed_count(const Layout &layout, int last) { return last - layout.lowest + 1; }
+
+// A first number at which the export replaces none of the setter's files,
+// and that a setter's count covers where one is given: the lowest, or with a
+// count the highest it covers. None where none does.
+std::optional<int> fitting_first(const std::string &dir, const Layout &layout, const Record &earlier,
+                                 std::optional<int> count) {
+    std::optional<int> fitting;
+    for (int first = layout.lowest; first <= largest_first; first++) {
+        if (count && needed_count(layout, first + test_count - 1) > *count)
+            break;
+        if (kept_files(dir, layout, earlier, first).empty()) {
+            fitting = first;
+            if (!count)
+                break;
+        }
+    }
+    return fitting;
+}
+
+// Refuses the export, naming what stops it, the last line with the way out,
+// and exits with 1, having written nothing.
+[[noreturn]] void refuse(const std::string &dir, const std::vector<std::string> &faults,
+                         const std::string &way_out) {
+    for (size_t i = 0; i < faults.size(); i++)
+        complain(faults[i] + (i + 1 < faults.size() ? "" : way_out));
+    print("nothing written to " + dir + ": the setter's files stand where the export would write\n");
+    finish();
+    std::exit(EXIT_FAILURE);
+}
+
+// The setter's metadata file is never changed: where its count leaves out a
+// test the export writes, the export is refused.
+void require_count(const std::string &dir, const Layout &layout, const Record &earlier,
+                   const std::string &text, int first) {
+    const std::optional<int> count = metadata_count(layout, text);
+    const int last = first + test_count - 1, needed = needed_count(layout, last);
+    if (!layout.counts_tests() || (count && *count >= needed))
+        return;
+    const std::string name = layout.count_name;
+    const std::optional<int> fits = count ? fitting_first(dir, layout, earlier, count) : std::nullopt;
+    refuse(dir,
+           {under(dir, layout.metadata) +
+            (count ? " says " + name + ": " + std::to_string(*count) : " gives no " + name) +
+            ", and this export writes tests " + name_of(layout, {"", ""}, first) + " to " +
+            name_of(layout, {"", ""}, last) + ": set " + name + " to " + std::to_string(needed) +
+            " or more there" + (fits ? ", or export with --first=" + std::to_string(*fits) : "")},
+           "");
+}
+
+// The metadata file: written where there is none; the earlier export's
+// written anew where it holds a count, as it was elsewhere; the setter's
+// never changed. Adds the change it needs, and lists it in the record where
+// it is the program's.
+void plan_metadata(const std::string &dir, const Layout &layout, const Record &earlier, Record &record,
+                   std::vector<Change> &changes) {
+    const std::string path = under(dir, layout.metadata);
+    const std::optional<std::string> there = contents(path);
+    const auto listed = earlier.files.find(layout.metadata);
+    if (there && (listed == earlier.files.end() || listed->second != checksum(*there))) {
+        require_count(dir, layout, earlier, *there, record.first);
+        return;
+    }
+    const std::string text =
+        there && !layout.counts_tests() ? *there : metadata_text(layout, package_name(dir), record.first);
+    record.files[layout.metadata] = checksum(text);
+    if (there != text)
+        changes.push_back({path, text, there});
+}
+
+// The folders the layout's files lie in, under the package's directory,
+// each after the one it lies in.
+std::vector<std::string> layout_folders(const Layout &layout) {
+    std::vector<std::string> folders;
+    for (const Named &file : {layout.input, layout.answer})
+        for (std::string folder = folder_of(file.before); !folder.empty(); folder = folder_of(folder))
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
+    return folders;
+}
+
+// Removes the temporaries that stopped exports left of any name an export
+// of the layout, or the earlier one, writes.
+void remove_left_temporaries(const std::string &dir, const Layout &layout, const Record &earlier) {
+    std::map<std::string, std::set<std::string>> names; // by folder
+    const auto add = [&](const std::string &relative) {
+        const std::string folder = folder_of(relative);
+        names[folder].insert(relative.substr(folder.empty() ? 0 : folder.size() + 1));
+    };
+    for (const Layout *each : {&layout, layout_named(earlier.layout)})
+        for (int number = 0; each && number < largest_first + test_count; number++) {
+            add(name_of(*each, each->input, number));
+            add(name_of(*each, each->answer, number));
+            add(each->metadata);
+        }
+    for (const auto &file : earlier.files)
+        add(file.first);
+    add(record_name);
+    for (const auto &[folder, in_it] : names)
+        remove_dead_temporaries(folder.empty() ? dir : under(dir, folder), in_it);
+}
+
+// Makes the layout's folders, and returns those of them that exports made,
+// as the record lists them: made now, or by the earlier export.
+std::vector<std::string> make_layout_folders(const std::string &dir, const Layout &layout,
+                                             const Record &earlier, std::vector<std::string> &made) {
+    std::vector<std::string> recorded;
+    for (const std::string &folder : layout_folders(layout)) {
+        const std::vector<std::string> new_ones = make_folders(under(dir, folder));
+        made.insert(made.end(), new_ones.begin(), new_ones.end());
+        const auto &before = earlier.folders;
+        if (!new_ones.empty() || std::find(before.begin(), before.end(), folder) != before.end())
+            recorded.push_back(folder);
+    }
+    return recorded;
+}
+
+// The folders whose entries the export changes: the package's own, its
+// layout's, and the one each new folder was made in.
+std::vector<std::string> changed_folders(const std::string &dir, const Layout &layout,
+                                         const std::vector<std::string> &made) {
+    std::vector<std::string> folders = {dir};
+    for (const std::string &folder : layout_folders(layout))
+        folders.push_back(under(dir, folder));
+    for (const std::string &folder : made)
+        if (std::find(folders.begin(), folders.end(), parent_of(folder)) == folders.end())
+            folders.push_back(parent_of(folder));
+    return folders;
+}
+
+// Removes the folders the earlier export made that this one does not use,
+// where they are empty now, the innermost first.
+void remove_empty_folders(const std::string &dir, const Record &earlier, const Record &record) {
+    std::vector<std::string> unused;
+    for (const std::string &folder : earlier.folders)
+        if (std::find(record.folders.begin(), record.folders.end(), folder) == record.folders.end())
+            unused.push_back(folder);
+    std::sort(unused.begin(), unused.end(),
+              [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+    for (const std::string &folder : unused)
+        remove_folder(under(dir, folder));
+}
+
 } // namespace
 
 void refuse_export(const std::string &dir) {
     print("nothing written to " + dir + ": the check found faults\n");
 }
 
-void export_set(const Layout &layout, const std::string &dir, int first) {
-    std::vector<std::string> folders; // in the order first written into
-    for (const Named &file : {layout.input, layout.answer}) {
-        const std::string folder = under(dir, folder_of(file.before));
-        if (folders.empty() || folders.back() != folder)
-            folders.push_back(folder);
+void export_set(const Layout &layout, const std::string &dir, int first, const std::string &seed) {
+    std::vector<std::string> made = make_folders(dir);
+    lock_package(dir);
+    const Record earlier = read_record(dir);
+    const std::vector<std::string> kept = kept_files(dir, layout, earlier, first);
+    if (!kept.empty()) {
+        const std::optional<int> fits = fitting_first(dir, layout, earlier, std::nullopt);
+        refuse(dir, kept,
+               std::string(kept.size() > 1 ? ": move them" : ": move it") +
+                   (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""));
     }
-    for (const std::string &folder : folders) {
-        make_folders(folder);
-        remove_left_temporaries(folder);
+    Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux", seed, {}, {}};
+    std::vector<Change> changes;
+    for (const auto &[relative, bytes] : test_files(layout, first)) {
+        record.files[relative] = checksum(bytes);
+        changes.push_back({under(dir, relative), bytes, contents(under(dir, relative))});
     }
-    remove_left_temporaries(dir);
-    for (int N = first_test; N <= last_test; N++) {
-        const int number = N - first_test + first;
-        write_beside(under(dir, name_of(layout, layout.input, number)), with_lf(checked_file(in_name(N))));
-        write_beside(under(dir, name_of(layout, layout.answer, number)), checked_file(out_name(N)) + "\n");
-    }
-    // The metadata file is the setter's once there: it is written only where there is none.
-    const std::string metadata = under(dir, layout.metadata);
-    const bool new_metadata = !exists(metadata);
-    std::vector<std::string> written_into = folders;
-    if (new_metadata) {
-        write_beside(metadata, metadata_text(layout, package_name(dir), first));
-        written_into.push_back(dir);
-    }
-    put_in_place(written_into);
+    const bool new_metadata = !contents(under(dir, layout.metadata));
+    plan_metadata(dir, layout, earlier, record, changes);
+    const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
+    changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 
-    std::string written = std::to_string(test_count) + " tests written to " + folders.front();
-    if (folders.size() > 1)
-        written += " and " + folders.back();
-    print(written + (new_metadata ? ", and " + metadata : "") + "\n");
-    note_missing_tests(layout, dir, first);
+    remove_left_temporaries(dir, layout, earlier);
+    record.folders = make_layout_folders(dir, layout, earlier, made);
+    const std::string record_path = under(dir, record_name);
+    changes.push_back({record_path, record_text(record), contents(record_path)});
+    commit(changes, changed_folders(dir, layout, made));
+    remove_empty_folders(dir, earlier, record);
+
+    print(written_line(dir, layout, new_metadata));
+    for (const std::string &file : leftovers.kept)
+        complain("note: " + file + " was changed after the last export: kept");
+    report_import(layout, dir, record);
 }

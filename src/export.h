@@ -7,14 +7,17 @@
 
 // Writes the set that check_set read into dir, in the layout, test 15 as the
 // package's test first: each input file with LF line endings, each answer
-// followed by LF, creating dir and its folders as needed, and the judge's
-// metadata file where dir has none. Every file is written under a temporary
-// name beside its own, and all are renamed over theirs once every one is
-// whole on the disk, so a failure to write leaves the package as it was; it
-// names the file and exits with 1. Prints where the tests went, and notes on
-// standard error the tests below first that a judge reading from its lowest
-// number would miss.
-void export_set(const Layout &layout, const std::string &dir, int first);
+// followed by LF, creating dir and its folders as needed, the judge's
+// metadata file, and the export's record of what it wrote, the set's seed
+// line among it. It holds dir for itself alone meanwhile. The earlier
+// export's files that this one does not write again are removed where
+// unchanged; a file of the setter's at a name it would write is never
+// replaced: it refuses, naming the file and the way out, with status 1 and
+// nothing written. Every file is written under a temporary name beside its
+// own, and all are put in place once every one is whole on the disk, so a
+// failure leaves the package as it was; it names the file and exits with 1.
+// Prints where the tests went and, last, what the judge will import.
+void export_set(const Layout &layout, const std::string &dir, int first, const std::string &seed);
 
 // Says, as the report's last line, that a set whose check failed was not
 // exported into dir.

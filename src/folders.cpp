@@ -13,7 +13,6 @@
 #include <windows.h>
 #else
 #include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +37,21 @@ std::string current_folder() {
 
 int make_folder(const std::string &path) { return _wmkdir(wide(path).c_str()); }
 
+bool remove_folder(const std::string &path) { return _wrmdir(wide(path).c_str()) == 0; }
+
+Entry entry_at(const std::string &path, std::string &failure) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            failure = windows_reason(error);
+        return Entry::None;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Entry::Link;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? Entry::Folder : Entry::File;
+}
+
 unsigned process_id() { return static_cast<unsigned>(_getpid()); }
 
 // Each file was flushed as it was closed.
@@ -59,16 +73,6 @@ std::vector<std::string> folder_entries(const std::string &path) {
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
-}
-
-bool process_running(unsigned id) {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED; // another user's
-    DWORD status = 0;
-    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
 }
 
 // Windows does not let a folder that a process works in be removed.
@@ -94,6 +98,22 @@ std::string current_folder() {
 }
 
 int make_folder(const std::string &path) { return mkdir(path.c_str(), 0777); }
+
+bool remove_folder(const std::string &path) { return rmdir(path.c_str()) == 0; }
+
+Entry entry_at(const std::string &path, std::string &failure) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) // ENOTDIR: a file where a folder would be
+            failure = system_reason();
+        return Entry::None;
+    }
+    if (S_ISLNK(status.st_mode))
+        return Entry::Link;
+    if (S_ISDIR(status.st_mode))
+        return Entry::Folder;
+    return S_ISREG(status.st_mode) ? Entry::File : Entry::Other;
+}
 
 unsigned process_id() { return static_cast<unsigned>(getpid()); }
 
@@ -129,12 +149,6 @@ std::vector<std::string> folder_entries(const std::string &path) {
     }
     closedir(folder);
     return names;
-}
-
-bool process_running(unsigned id) {
-    if (id == 0 || id > 0x7FFFFFFF) // no process's: kill would take it for a group
-        return false;
-    return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; // EPERM: another user's
 }
 
 // getcwd fails with ENOENT once the directory has been removed.

@@ -11,6 +11,17 @@ bool is_folder(const std::string &path);
 // Whether anything stands at path.
 bool exists(const std::string &path);
 
+// What stands at a path: a symbolic link itself, not what it names.
+enum class Entry { None, File, Link, Folder, Other };
+
+// What stands at path, or Entry::None with the system's reason in failure
+// where it cannot be told (an I/O error, no permission): never taken for
+// nothing there.
+Entry entry_at(const std::string &path, std::string &failure);
+
+// Removes a folder that is empty. Returns whether it is gone.
+bool remove_folder(const std::string &path);
+
 // The current directory's path, in UTF-8.
 std::string current_folder();
 
@@ -32,9 +43,6 @@ std::string sync_folder(const std::string &path);
 
 // The names in a folder, "." and ".." left out; none where it cannot be read.
 std::vector<std::string> folder_entries(const std::string &path);
-
-// Whether a process of that number is running.
-bool process_running(unsigned id);
 
 // Whether the current directory was removed while the program ran in it.
 bool current_folder_gone();

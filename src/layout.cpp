@@ -69,6 +69,45 @@ std::string cms_name(const std::string &text) {
     return name;
 }
 
+// The length of the well-formed UTF-8 character at the start of text, or 0
+// where it starts with no such character: a stray byte, an overlong form, a
+// surrogate, or a code point past U+10FFFF.
+size_t utf8_length(const std::string &text, size_t at) {
+    const auto byte = [&](size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+    };
+    const unsigned lead = byte(0);
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    for (size_t i = 1; i < length; i++)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    const unsigned second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// A name as every judge's parser reads it: each control character and each
+// byte that is no part of a UTF-8 character becomes _.
+std::string printable(const std::string &name) {
+    std::string kept;
+    for (size_t at = 0; at < name.size();) {
+        const size_t length = utf8_length(name, at);
+        const auto lead = static_cast<unsigned char>(name[at]);
+        if (length == 0 || lead < 0x20 || lead == 0x7f)
+            kept += '_';
+        else
+            kept.append(name, at, length);
+        at += length == 0 ? 1 : length;
+    }
+    return kept;
+}
+
 // A random version-4 UUID, as the ICPC format names a problem for good.
 std::string random_uuid() {
     std::random_device source;
@@ -132,6 +171,8 @@ const Layout layouts[] = {
      2,
      "problem.yaml",
      icpc_metadata,
+     nullptr,
+     nullptr,
      nullptr},
     {"polygon",
      {"tests/", ""},
@@ -141,7 +182,9 @@ const Layout layouts[] = {
      2,
      "problem.xml",
      polygon_metadata,
-     "Polygon packages number tests from 01"},
+     "Polygon",
+     "test-count",
+     "<test-count>"},
     {"cms",
      {"input/input", ".txt"},
      {"output/output", ".txt"},
@@ -150,7 +193,9 @@ const Layout layouts[] = {
      1,
      "task.yaml",
      cms_metadata,
-     "CMS reads tests from 0 on"},
+     "CMS",
+     "n_input",
+     "\nn_input:"},
 };
 
 } // namespace
@@ -176,5 +221,22 @@ std::string name_of(const Layout &layout, const Named &file, int number) {
 }
 
 std::string metadata_text(const Layout &layout, const std::string &name, int first) {
-    return layout.describe(name, first + test_count - 1);
+    return layout.describe(printable(name), first + test_count - 1);
+}
+
+std::optional<int> metadata_count(const Layout &layout, const std::string &text) {
+    if (!layout.counts_tests())
+        return std::nullopt;
+    const std::string marked = "\n" + text; // so that a count on the first line follows a newline too
+    const size_t found = marked.find(layout.count_before);
+    if (found == std::string::npos)
+        return std::nullopt;
+    size_t at = found + std::string(layout.count_before).size();
+    while (at < marked.size() && marked[at] == ' ')
+        at++;
+    const size_t end = marked.find_first_not_of("0123456789", at);
+    const std::string digits = marked.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (digits.empty() || digits.size() > 6)
+        return std::nullopt;
+    return std::stoi(digits);
 }

@@ -2,6 +2,7 @@
 // numbers them, and the metadata file it needs beside them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // A file of each test, relative to the package's directory: what comes
@@ -19,10 +20,17 @@ struct Layout {
     const char *metadata; // the metadata file, under the package's directory
     // Its text for a package named name whose last test is numbered last.
     std::string (*describe)(const std::string &name, int last);
-    // Where the judge reads tests from its lowest number on, and so wants
-    // every one of them: what a note says of it ("CMS reads tests from 0 on").
-    // nullptr where any numbers will do.
-    const char *reads_from_lowest;
+    // The judge that reads it, by name, for a note, where that judge reads
+    // the tests from the lowest number up to a count in the metadata file,
+    // and stops at the first file missing: nullptr for one that reads every
+    // test file there is, in the order of their names as text.
+    const char *judge;
+    // The metadata's count of tests, as a note names it ("n_input"), and the
+    // text it follows there.
+    const char *count_name, *count_before;
+    // Whether the metadata file holds the package's count of tests, and so
+    // is written anew when an export numbers them otherwise.
+    bool counts_tests() const { return count_name != nullptr; }
 };
 
 // The largest number of test 15 in a package: 79 + 20 keeps two digits.
@@ -39,4 +47,9 @@ std::string name_of(const Layout &layout, const Named &file, int number);
 
 // The metadata file of a package named name whose tests 15 to 35 are
 // numbered from first: its text, as the judge reads it, with LF line endings.
+// A control character or a byte that is not UTF-8 in the name becomes _, so
+// that every judge's parser reads the file.
 std::string metadata_text(const Layout &layout, const std::string &name, int first);
+
+// The count of tests that a metadata file's text gives, or none.
+std::optional<int> metadata_count(const Layout &layout, const std::string &text);

@@ -9,6 +9,7 @@
 
 #include "os.h"
 #include "output.h"
+#include "record.h"
 #include "set.h"
 
 #ifdef _WIN32
@@ -39,6 +40,11 @@ void say_unlocked(const std::string &reason) {
                   : "a run here at the same time could change the files while they are read"));
 }
 
+void say_package_unlocked(const std::string &dir, const std::string &reason) {
+    complain("cannot lock " + dir + " (" + reason +
+             "); an export into it at the same time would mix its files with these");
+}
+
 #ifdef _WIN32
 // Opened without truncating, and sharing everything, so that the loop can
 // still reopen the file as a test file, and checks can read it.
@@ -63,6 +69,35 @@ void lock(Turn turn) {
             return;
     }
     say_unlocked(windows_reason(GetLastError()));
+}
+
+// A folder cannot be locked on Windows: a mutex named for the folder's own
+// path stands for it, released by the system when the process ends.
+void lock_folder(const std::string &dir) {
+    const HANDLE folder =
+        CreateFileW(wide(dir).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::wstring path(32768, L'\0');
+    DWORD length = 0;
+    if (folder != INVALID_HANDLE_VALUE) {
+        length = GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()), 0);
+        CloseHandle(folder);
+    }
+    if (length == 0 || length >= path.size()) {
+        say_package_unlocked(dir, windows_reason(GetLastError()));
+        return;
+    }
+    path.resize(length);
+    CharLowerBuffW(path.data(), length); // the same folder, however its name is cased
+    const HANDLE mutex = CreateMutexW(
+        nullptr, FALSE, wide("Local\\ratiogen-export-" + checksum(narrow(path.c_str()))).c_str());
+    DWORD got = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+    if (got == WAIT_TIMEOUT) {
+        complain("waiting for another export into " + dir);
+        got = WaitForSingleObject(mutex, INFINITE);
+    }
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) // abandoned: by an export that ended
+        say_package_unlocked(dir, windows_reason(GetLastError()));
 }
 #else
 // Opened without truncating, so that the loop reopens the file as a test
@@ -91,6 +126,23 @@ void lock(Turn turn) {
             return;
     }
     say_unlocked(std::strerror(errno));
+}
+
+// flock on the folder itself, released by the system when the process ends.
+void lock_folder(const std::string &dir) {
+    const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        say_package_unlocked(dir, std::strerror(errno));
+        return;
+    }
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno == EWOULDBLOCK) {
+        complain("waiting for another export into " + dir);
+        if (flock(folder, LOCK_EX) == 0)
+            return;
+    }
+    say_package_unlocked(dir, std::strerror(errno));
 }
 #endif
 
@@ -121,6 +173,8 @@ void lock_directory(Turn turn) {
     else if (turn == Turn::Write)
         fail(infile, judged ? irregular(status) : system_reason());
 }
+
+void lock_package(const std::string &dir) { lock_folder(dir); }
 
 void unlock_directory() {
     if (held >= 0)

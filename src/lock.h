@@ -2,6 +2,8 @@
 // a check from reading a set that a run is still writing.
 #pragma once
 
+#include <string>
+
 enum class Turn { Write, Read };
 
 // Waits until no run holds the set in the current directory (and, to write,
@@ -16,3 +18,10 @@ void lock_directory(Turn turn);
 // Lets the next run in once this run's files are complete. A run that ends
 // otherwise is let go by the system when the process ends.
 void unlock_directory();
+
+// Holds the package in the folder dir for this export alone, from before it
+// reads what is there until the process ends: a second export into it, from
+// any folder, waits and says so. The lock is on the folder itself, so that
+// the package holds no file of its own for it. Where the system refuses the
+// lock, it says so and goes on.
+void lock_package(const std::string &dir);

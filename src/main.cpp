@@ -26,13 +26,13 @@ int main(int argc, char **argv) {
         target = *options.platform;
     if (options.check || options.layout) {
         lock_directory(Turn::Read);
-        const int status = check_set(options.seed);
-        if (options.layout && status == 0)
-            export_set(*options.layout, options.export_dir, options.first);
+        const Checked checked = check_set(options.seed);
+        if (options.layout && checked.status == 0)
+            export_set(*options.layout, options.export_dir, options.first, checked.seed);
         else if (options.layout)
             refuse_export(options.export_dir);
         finish();
-        return status;
+        return checked.status;
     }
     unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (options.cover)

@@ -127,7 +127,11 @@ int open_for_writing(const char *name, bool text, std::string &failure) {
 
 FileRead read_at_most(const std::string &name, size_t limit) {
     FileRead file;
+#ifdef _WIN32
+    const int fd = _wopen(wide(name).c_str(), read_flags);
+#else
     const int fd = open(name.c_str(), read_flags);
+#endif
     if (fd < 0) {
         file.exists = errno != ENOENT;
         file.failure = open_failure(name.c_str());

@@ -495,6 +495,7 @@ TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
     EXPECT_EQ(next.status, 0) << next.err;
     Entries package = tree(dir.path / "pkg");
     EXPECT_EQ(package.erase(metadata_name("icpc")), 1u);
+    EXPECT_EQ(package.erase(record_name), 1u);
     EXPECT_EQ(package, exported(set, "icpc"));
 }
 
@@ -665,6 +666,74 @@ TEST(Concurrent, AKilledRunLeavesNoLock) {
         expect_silent_success(run(dir.path, {"--seed", "2"}));
         EXPECT_EQ(entries(dir.path), files_from_seed(2));
     }
+}
+
+// An export from dir into package, stopped while it holds the package: once
+// it has begun writing its files, which it does only inside its lock (it
+// holds the lock until it ends). Each try starts with no package.
+std::unique_ptr<Process> stopped_export(const fs::path &dir, const fs::path &package) {
+    for (int tries = 0; tries < 50; tries++) {
+        fs::remove_all(package);
+        auto started = std::make_unique<Process>(with_arguments({"-e", "icpc", package.string()}), dir);
+        const auto writing = [&] {
+            std::error_code unknown;
+            for (const auto &entry : fs::recursive_directory_iterator(package, unknown))
+                if (entry.path().filename().string().find(".ratiogen-") != std::string::npos)
+                    return true;
+            return false;
+        };
+        while (started->running() && !writing())
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (started->stop())
+            return started;
+        started->wait();
+    }
+    throw std::runtime_error("every export ended before it could be stopped");
+}
+
+// Exports into one package, from any folder, take turns: one that finds
+// another writing there says so once and waits, and exports started together
+// leave the package holding one set whole, with its record.
+TEST(Concurrent, ExportsIntoOnePackageTakeTurns) {
+    const TempDir top;
+    const fs::path from_a = top.path / "a", from_b = top.path / "b", package = top.path / "pkg";
+    fs::create_directories(from_a);
+    fs::create_directories(from_b);
+    const Entries set_a = files_from_seed(777), set_b = files_from_seed(778);
+    write_entries(from_a, set_a);
+    write_entries(from_b, set_b);
+    const std::string waiting = "ratiogen: waiting for another export into " + package.string() + newline;
+    const auto whole_set = [&] {
+        Entries found = tree(package);
+        found.erase(metadata_name("icpc"));
+        found.erase(record_name);
+        return found == exported(set_a, "icpc") || found == exported(set_b, "icpc");
+    };
+    for (int trial = 0; trial < 5; trial++) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        Process first(with_arguments({"-e", "icpc", package.string()}), from_a);
+        Process second(with_arguments({"-e", "icpc", package.string()}), from_b);
+        for (const Outcome &result : {first.wait(), second.wait()}) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            if (!result.err.empty()) {
+                EXPECT_EQ(result.err, waiting);
+            }
+        }
+        EXPECT_TRUE(whole_set()) << "the package mixes two sets";
+    }
+    const std::unique_ptr<Process> holder = stopped_export(from_a, package);
+    Process next(with_arguments({"-e", "icpc", package.string()}), from_b);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(next.running()) << "it did not wait";
+    holder->signal(SIGCONT);
+    EXPECT_EQ(holder->wait().status, 0);
+    const Outcome waited = next.wait();
+    EXPECT_EQ(waited.status, 0) << waited.err;
+    EXPECT_EQ(waited.err, waiting);
+    Entries found = tree(package);
+    found.erase(metadata_name("icpc"));
+    found.erase(record_name);
+    EXPECT_EQ(found, exported(set_b, "icpc"));
 }
 
 // A check of a set the program wrote passes, with or without the set's seed,
@@ -1306,35 +1375,71 @@ TEST(Check, NamesTestsWithTheSameInput) {
     EXPECT_NE(made.out.find(same_input_line(copied)), std::string::npos) << made.out;
 }
 
+// The input files of the tests an export numbered from first writes: those
+// the record and the judge's line name as this set's.
+std::set<std::string> exported_inputs(const std::string &format, int first) {
+    std::set<std::string> inputs;
+    for (int number = first; number < first + last_test - first_test + 1; number++)
+        inputs.insert(test_path(format, true, number));
+    return inputs;
+}
+
+// Checks a package an export left: exactly the set's tests numbered from
+// first, the setter's files as they were, the metadata file (the program's,
+// as the model's pattern has it, where the setter has none), and the record
+// listing every file of the program's. Returns the metadata file's text.
+std::string expect_package(const fs::path &package, const Entries &set, const std::string &format, int first,
+                           const std::string &seed, const Entries &setters = {}) {
+    const Entries found = tree(package);
+    Entries expected = exported(set, format, first);
+    std::set<std::string> listed;
+    for (const auto &file : expected)
+        listed.insert(file.first);
+    const std::string metadata = metadata_name(format);
+    const std::string text = found.count(metadata) ? found.at(metadata) : "(none)";
+    if (setters.count(metadata) == 0) {
+        listed.insert(metadata);
+        EXPECT_TRUE(
+            std::regex_match(text, std::regex(metadata_pattern(format, package.filename().string(), first))))
+            << text;
+        expected[metadata] = text;
+    }
+    expected.insert(setters.begin(), setters.end());
+    expected[record_name] = found.count(record_name) ? found.at(record_name) : "(none)";
+    EXPECT_EQ(found, expected);
+    expect_record(package, format, first, seed, listed);
+    return text;
+}
+
+// What an export into dir (as typed) in the top folder says on standard
+// output after the check's report, and on standard error, as the model
+// reads the package it left.
+void expect_export_said(const Outcome &result, const fs::path &top, const std::string &dir,
+                        const std::string &format, int first, const std::string &report, bool new_metadata) {
+    const JudgeImport import =
+        judge_import(tree(top / dir), dir, format, exported_inputs(format, first), first);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, report + written_line(dir, format, new_metadata) + import.line);
+    EXPECT_EQ(result.err, import.notes);
+}
+
 // A set exported into a judge's layout: a check first, as --check makes it,
 // then exactly the layout's 42 files, byte for byte what the model derives
-// from the set, and where they went.
+// from the set, the metadata file, the record, where they went and what the
+// judge will import.
 TEST(Export, WritesTheCheckedSetInEachLayout) {
     const Entries set = files_from_seed(777);
-    // The package as the model has it: the tests, and the metadata file apart,
-    // since its uuid is random.
-    const auto expect_package = [](const fs::path &dir, const Entries &tests, const std::string &format,
-                                   const std::string &name, int first) {
-        Entries found = tree(dir);
-        std::string metadata = found[metadata_name(format)];
-        found.erase(metadata_name(format));
-        EXPECT_EQ(found, tests);
-        EXPECT_TRUE(std::regex_match(metadata, std::regex(metadata_pattern(format, name, first))))
-            << metadata;
-        return metadata;
-    };
+    const std::string report = check_report(set, "seed: 777");
     for (const std::string &format : formats) {
         SCOPED_TRACE(format);
         const TempDir dir;
         write_entries(dir.path, set);
         // Options may follow the directory, whose name may hold any character.
         const std::string package = "the package \u00fc";
+        const int first = default_first(format);
         const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777"});
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, missing_note(package, format, default_first(format)));
-        EXPECT_EQ(result.out, check_report(set, "seed: 777") + written_line(package, format));
-        const std::string metadata =
-            expect_package(dir.path / package, exported(set, format), format, package, default_first(format));
+        expect_export_said(result, dir.path, package, format, first, report, true);
+        const std::string metadata = expect_package(dir.path / package, set, format, first, "777");
         // Made as a run makes its files, not with a temporary file's own mode.
         const mode_t mask = umask(0);
         umask(mask);
@@ -1345,65 +1450,199 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         }
         // Again into the same package: the metadata file stays as it is.
         const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777"});
-        EXPECT_EQ(again.status, 0) << again.err;
-        EXPECT_EQ(again.out, check_report(set, "seed: 777") + written_line(package, format, false));
-        EXPECT_EQ(
-            expect_package(dir.path / package, exported(set, format), format, package, default_first(format)),
-            metadata);
+        expect_export_said(again, dir.path, package, format, first, report, false);
+        EXPECT_EQ(expect_package(dir.path / package, set, format, first, "777"), metadata);
 
-        // Numbered from the judge's first number on, which asks for no note;
-        // a name that YAML would read as a boolean and a number, and that XML
-        // must escape.
+        // Numbered from the judge's first number on; a name that YAML would
+        // read as a boolean and a number, and that XML must escape.
         const std::string named = "on & 0012";
-        const int first = lowest_first(format);
+        const int lowest = lowest_first(format);
         const Outcome from_first =
-            run(dir.path, {"--export=" + format, named, "--first=" + std::to_string(first), "-s", "777"});
-        EXPECT_EQ(from_first.status, 0) << from_first.err;
+            run(dir.path, {"--export=" + format, named, "--first=" + std::to_string(lowest), "-s", "777"});
+        expect_export_said(from_first, dir.path, named, format, lowest, report, true);
         EXPECT_EQ(from_first.err, "");
-        EXPECT_EQ(from_first.out, check_report(set, "seed: 777") + written_line(named, format));
-        expect_package(dir.path / named, exported(set, format, first), format, named, first);
+        expect_package(dir.path / named, set, format, lowest, "777");
     }
 }
 
-// An export over an earlier one replaces its tests, and keeps whatever else
-// the package holds: the setter's metadata file and notes, and a temporary
-// file of an export still running (this process, on Linux); a temporary file
-// that a killed export left goes.
+// One export replaces the last one whole, whatever either numbered or laid
+// out: the package then holds exactly the new tests, the record and a true
+// count, and the earlier export's folders that the new one does not use are
+// gone.
+TEST(Export, ReplacesTheLastExportWhole) {
+    struct Case {
+        std::string before_format;
+        int before_first;
+        std::string format;
+        int first;
+    };
+    const std::vector<Case> cases = {
+        {"cms", 14, "cms", 0},   {"cms", 0, "cms", 79},         {"icpc", 15, "icpc", 1},
+        {"icpc", 1, "icpc", 15}, {"polygon", 1, "polygon", 15}, {"polygon", 15, "polygon", 1},
+        {"icpc", 15, "cms", 0},  {"cms", 14, "polygon", 1},     {"polygon", 1, "icpc", 1},
+    };
+    const Entries older = files_from_seed(778), set = files_from_seed(777);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before_format + " from " + std::to_string(c.before_first) + ", then " + c.format +
+                     " from " + std::to_string(c.first));
+        const TempDir dir;
+        write_entries(dir.path, older);
+        const Outcome before =
+            run(dir.path, {"-e", c.before_format, "pkg", "--first=" + std::to_string(c.before_first)});
+        ASSERT_EQ(before.status, 0) << before.err;
+        write_entries(dir.path, set);
+        const Outcome after =
+            run(dir.path, {"-e", c.format, "pkg", "--first=" + std::to_string(c.first), "-s", "777"});
+        const bool same_layout = c.format == c.before_format;
+        expect_export_said(after, dir.path, "pkg", c.format, c.first, check_report(set, "seed: 777"),
+                           !same_layout);
+        expect_package(dir.path / "pkg", set, c.format, c.first, "777");
+        if (!same_layout) {
+            const std::string folder = fs::path(test_path(c.before_format, true, 1)).begin()->string();
+            EXPECT_FALSE(fs::exists(dir.path / "pkg" / folder)) << folder << " is left";
+        }
+    }
+}
+
+// A file of the setter's at a name the export writes, or an exported file
+// changed since, is never replaced: the export refuses, naming it and the
+// way out, and leaves the package byte for byte as it was; a changed test
+// that the export does not write again is kept whole and named. Tests at
+// other numbers are kept, and the judge's line names them.
+TEST(Export, NeverReplacesTheSettersFiles) {
+    const Entries set = files_from_seed(777), older = files_from_seed(778);
+    const auto hand_made = [](const std::string &format, int low, int high) {
+        Entries tests;
+        for (int number = low; number <= high; number++) {
+            tests[test_path(format, true, number)] = "1\n1 " + std::to_string(number) + "\n";
+            tests[test_path(format, false, number)] = "1\n";
+        }
+        return tests;
+    };
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries package; // as the setter left it before the export
+        int first;
+        std::string refusal; // the last line on standard error, "" where the export goes through
+    };
+    Entries short_count = {{"task.yaml", "name: \"p\"\nn_input: 10\n"}};
+    Entries enough_count = hand_made("polygon", 1, 14);
+    enough_count["problem.xml"] = "<problem><test-count>35</test-count></problem>\n";
+    const std::string not_recorded =
+        " is not in pkg's export record (a hand-made test, or an export before 1.5.0)";
+    const std::vector<Case> cases = {
+        {"hand-made 01 to 14, then an export from 01", "icpc", hand_made("icpc", 1, 14), 1,
+         "pkg/data/secret/14.ans" + not_recorded + ": move them, or export with other numbers (--first=15)"},
+        {"hand-made 01 to 14, then an export from 15", "icpc", hand_made("icpc", 1, 14), 15, ""},
+        {"a hand-made 20, then an export from 15", "icpc", hand_made("icpc", 20, 20), 15,
+         "pkg/data/secret/20.ans" + not_recorded + ": move them, or export with other numbers (--first=21)"},
+        {"hand-made 36 and 37 above the export", "icpc", hand_made("icpc", 36, 37), 15, ""},
+        {"hand-made 01 to 14 and the setter's count of 35", "polygon", enough_count, 15, ""},
+        {"the setter's task.yaml with n_input 10", "cms", short_count, 14,
+         "pkg/task.yaml says n_input: 10, and this export writes tests 14 to 34: set n_input to 35 or more "
+         "there"},
+        {"a package of 1.4.0 with another set", "icpc", exported(older, "icpc"), 15,
+         "pkg/data/secret/35.ans" + not_recorded + ": move them, or export with other numbers (--first=36)"},
+        {"a package of 1.4.0 with the same set", "icpc", exported(set, "icpc"), 15, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        for (const auto &[path, bytes] : c.package) {
+            fs::create_directories((dir.path / "pkg" / path).parent_path());
+            write_entries(dir.path / "pkg", {{path, bytes}});
+        }
+        const Outcome result =
+            run(dir.path, {"-e", c.format, "pkg", "--first=" + std::to_string(c.first), "-s", "777"});
+        if (c.refusal.empty()) {
+            expect_export_said(result, dir.path, "pkg", c.format, c.first, check_report(set, "seed: 777"),
+                               c.package.count(metadata_name(c.format)) == 0);
+            Entries setters = c.package;
+            for (const auto &file : exported(set, c.format, c.first))
+                setters.erase(file.first); // the same bytes, now the export's
+            expect_package(dir.path / "pkg", set, c.format, c.first, "777", setters);
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        const std::string last = "ratiogen: " + c.refusal + newline;
+        EXPECT_TRUE(result.err.size() >= last.size() &&
+                    result.err.substr(result.err.size() - last.size()) == last)
+            << result.err;
+        EXPECT_EQ(tree(dir.path / "pkg"), c.package);
+    }
+
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format + ": an exported test changed since");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        const int first = default_first(format);
+        ASSERT_EQ(run(dir.path, {"-e", format, "pkg"}).status, 0);
+        const std::string changed = test_path(format, true, first + 7);
+        write_entries(dir.path / "pkg", {{changed, "1\n2 4\n"}});
+        const Entries before = tree(dir.path / "pkg");
+        const Outcome refused = run(dir.path, {"-e", format, "pkg"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(
+            refused.err.find("ratiogen: pkg/" + changed + " was changed after the last export: move it"),
+            std::string::npos)
+            << refused.err;
+        EXPECT_EQ(tree(dir.path / "pkg"), before);
+        // Numbered so that the export does not write it again: kept whole, and named.
+        const int lowest = lowest_first(format);
+        const Outcome kept = run(dir.path, {"-e", format, "pkg", "--first=" + std::to_string(lowest)});
+        EXPECT_EQ(kept.status, 0) << kept.err;
+        EXPECT_NE(
+            kept.err.find("ratiogen: note: pkg/" + changed + " was changed after the last export: kept"),
+            std::string::npos)
+            << kept.err;
+        const std::string answer = test_path(format, false, first + 7);
+        Entries setters = {{changed, "1\n2 4\n"}, {answer, before.at(answer)}};
+        expect_package(dir.path / "pkg", set, format, lowest, "not found from the files' times", setters);
+    }
+}
+
+// An export over an earlier one keeps whatever else the package holds: the
+// setter's metadata file and notes, a file of the setter's named like a
+// temporary; a temporary file that a stopped export left of a name the
+// export writes goes, whatever its process number.
 TEST(Export, KeepsTheRestOfThePackage) {
     const Entries set = files_from_seed(777), other = files_from_seed(778);
+    const std::map<std::string, std::string> setters_metadata = {
+        {"icpc", "name: mine\n"},
+        {"polygon", "<problem><test-count>35</test-count></problem>\n"},
+        {"cms", "n_input: 35\n"}};
     for (const std::string &format : formats) {
         SCOPED_TRACE(format);
         const TempDir again;
+        write_entries(again.path, set);
+        ASSERT_EQ(run(again.path, {"-e", format, "pkg"}).status, 0);
         write_entries(again.path, other);
-        Entries earlier = exported(set, format);
-        earlier["notes.txt"] = "not the program's";
-        earlier[metadata_name(format)] = "the setter's own";
-        const std::string folder =
-            fs::path(exported(set, format).begin()->first).parent_path().string() + "/";
-        earlier[folder + ".17.in.ratiogen-2147483647-0"] = "cut sh";
-        const std::string running = folder + ".18.in.ratiogen-" + std::to_string(getpid()) + "-0";
-        if (platform == Platform::Linux)
-            earlier[running] = "being written";
-        for (const auto &[path, bytes] : earlier) {
-            fs::create_directories((again.path / "pkg" / path).parent_path());
-            write_entries(again.path / "pkg", {{path, bytes}});
-        }
+        const auto temporary = [&](bool input, int number, const std::string &process) {
+            const fs::path path = test_path(format, input, number);
+            return (path.parent_path() / ("." + path.filename().string() + ".ratiogen-" + process + "-0"))
+                .string();
+        };
+        const Entries setters = {{"notes.txt", "not the program's"},
+                                 {".notes.ratiogen-2024-1", "the setter's too"},
+                                 {metadata_name(format), setters_metadata.at(format)}};
+        write_entries(again.path / "pkg", setters);
+        write_entries(again.path / "pkg", {{temporary(true, 17, "2147483647"), "cut sh"},
+                                           {temporary(true, 18, std::to_string(getpid())), "cut"},
+                                           {temporary(false, 20, "1"), "cut"}});
         const Outcome replaced = run(again.path, {"-e", format, "-s", "778", "--", "pkg"});
-        EXPECT_EQ(replaced.status, 0) << replaced.err;
-        EXPECT_EQ(replaced.out, check_report(other, "seed: 778") + written_line("pkg", format, false));
-        Entries expected = exported(other, format);
-        expected["notes.txt"] = "not the program's";
-        expected[metadata_name(format)] = "the setter's own";
-        if (platform == Platform::Linux)
-            expected[running] = "being written";
-        EXPECT_EQ(tree(again.path / "pkg"), expected);
+        expect_export_said(replaced, again.path, "pkg", format, default_first(format),
+                           check_report(other, "seed: 778"), false);
+        expect_package(again.path / "pkg", other, format, default_first(format), "778", setters);
     }
 }
 
 // What cannot be exported is named, with status 1: a set that does not check
 // out (nothing is made, not even the directory), a file in the way of a
-// folder, and a full disk at any file, which leaves the package as it was,
-// with no file cut short or left under a temporary name.
+// folder or a folder in the way of a file, and a full disk at any file or a
+// rename that fails, which leave the package as it was, with no file cut
+// short or left under a temporary name.
 TEST(Export, FailsNamingWhatStoppedIt) {
     const Entries set = files_from_seed(777);
     {
@@ -1422,46 +1661,63 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                   set.at(out_name(20)) + ", alone, found \"x\"" + newline);
         EXPECT_FALSE(fs::exists(dir.path / "pkg"));
     }
-    // What stands in the way of a folder is named, on either platform.
-    for (const auto &[format, in_the_way] : {std::pair<std::string, std::string>{"polygon", "pkg"},
-                                             {"icpc", "pkg/data"},
-                                             {"icpc", "pkg/data/secret"}}) {
-        SCOPED_TRACE("a file at " + in_the_way);
+    // What stands in the way is named, on either platform, before anything is written.
+    struct InTheWay {
+        std::string format, path; // under the run's directory
+        bool folder;              // a folder there, else a file
+        std::string reason;
+    };
+    for (const InTheWay &c :
+         {InTheWay{"polygon", "pkg", false, "a file, not a folder"},
+          {"icpc", "pkg/data", false, "a file, not a folder"},
+          {"icpc", "pkg/data/secret", false, "a file, not a folder"},
+          {"icpc", "pkg/data/secret/20.ans", true, "a directory, not a regular file"},
+          {"cms", "pkg/task.yaml", true, "a directory, not a regular file"},
+          {"polygon", "pkg/ratiogen-export.txt", true, "a directory, not a regular file"}}) {
+        SCOPED_TRACE(c.path);
         const TempDir dir;
         write_entries(dir.path, set);
-        fs::create_directories((dir.path / in_the_way).parent_path());
-        write_entries(dir.path, {{in_the_way, "a file"}});
-        const Outcome result = run(dir.path, {"--export=" + format, "pkg"});
+        const fs::path path = dir.path / c.path;
+        fs::create_directories(path.parent_path());
+        if (c.folder)
+            fs::create_directories(path / "inside");
+        else
+            write_entries(path.parent_path(), {{path.filename().string(), "a file"}});
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=" + c.format, "pkg"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(
-            result.err,
-            std::string("ratiogen: ").append(in_the_way).append(": a file, not a folder").append(newline));
-        EXPECT_EQ(read_file(dir.path / in_the_way), "a file");
+        EXPECT_EQ(result.err, "ratiogen: " + c.path + ": " + c.reason + newline);
+        EXPECT_EQ(tree(dir.path), before);
     }
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
-    for (const std::string file : {"15.in", "27.ans", "35.ans"}) {
-        SCOPED_TRACE("a full disk at " + file);
+    for (const auto &[file, fault, reason] :
+         {std::tuple<std::string, std::string, std::string>{"15.in", "write", "No space left on device"},
+          {"27.ans", "write", "No space left on device"},
+          {"35.ans", "write", "No space left on device"},
+          {"22.in", "rename", "Input/output error"},
+          {"35.in", "rename", "Input/output error"}}) {
+        SCOPED_TRACE(fault + " fails at " + file);
         const TempDir dir, backing;
-        write_entries(dir.path, set);
+        write_entries(dir.path, files_from_seed(778));
         // An earlier export of another set, which the failed one leaves as it was.
-        const Entries earlier = exported(files_from_seed(778), "icpc");
-        fs::create_directories(backing.path / "pkg/data/secret");
-        write_entries(backing.path / "pkg", earlier);
+        ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
+        const Entries earlier = tree(backing.path / "pkg");
+        write_entries(dir.path, set);
         Outcome result;
         std::string package;
         {
-            const FaultyMount mount(backing.path, std::string("pkg/data/secret/").append(file), "write");
+            const FaultyMount mount(backing.path, std::string("pkg/data/secret/").append(file), fault);
             package = (mount.point.path / "pkg").string();
             result = run(dir.path, {"--export=icpc", package});
         }
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, std::string("ratiogen: ")
-                                  .append(package)
-                                  .append("/data/secret/")
-                                  .append(file)
-                                  .append(": No space left on device")
-                                  .append(newline));
+        // Wine gives a failed rename its own reason.
+        const std::string named = "ratiogen: " + package + "/data/secret/" + file + ": ";
+        EXPECT_EQ(result.err.rfind(named, 0), 0u) << result.err;
+        if (platform == Platform::Linux || fault != "rename") {
+            EXPECT_EQ(result.err, named + reason + newline);
+        }
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);
     }
     {
@@ -1487,6 +1743,85 @@ TEST(Export, FailsNamingWhatStoppedIt) {
             << result.err;
         const Entries left = tree(backing.path / "pkg");
         EXPECT_EQ(left.size(), 1u);
+    }
+}
+
+// After writing, the judge's reading of the package is said: where it stops
+// at a missing file before this set's tests, tests beyond the count, names
+// outside its pattern.
+TEST(Export, SaysWhatTheJudgeWillImport) {
+    const Entries set = files_from_seed(777);
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries package;
+        std::string notes; // on standard error; the last line of standard output follows
+        std::string line;
+    };
+    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    const std::vector<Case> cases = {
+        {"polygon with tests/01 alone",
+         "polygon",
+         {{"tests/01", "0\n"}, {"tests/01.a", "0\n"}},
+         "ratiogen: note: pkg/tests/02 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1",
+         "the judge will import 1 test: 01 not from this export"},
+        {"cms inputs 0 to 13 without outputs", "cms",
+         [] {
+             Entries inputs;
+             for (int number = 0; number < 14; number++)
+                 inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
+             return inputs;
+         }(),
+         "ratiogen: note: pkg/output/output0.txt is missing, and CMS stops there, before this set's tests: "
+         "add the "
+         "tests before it, or export with --first=0",
+         "the judge will import no tests"},
+        {"tests beyond the setter's count",
+         "polygon",
+         {{"problem.xml", xml}, {"tests/36", "0\n"}, {"tests/36.a", "0\n"}, {"tests/37.a", "0\n"}},
+         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1\n"
+         "ratiogen: note: pkg/tests/36 is beyond problem.xml's test-count: 35, and Polygon will not import "
+         "it\n"
+         "ratiogen: note: pkg/tests/37.a is beyond problem.xml's test-count: 35, and Polygon will not import "
+         "it",
+         "the judge will import no tests"},
+        {"names outside Polygon's pattern",
+         "polygon",
+         {{"problem.xml", xml}, {"tests/1", "0\n"}, {"tests/1.a", "0\n"}},
+         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1\n"
+         "ratiogen: note: pkg/tests/1 is not imported: Polygon reads tests/01\n"
+         "ratiogen: note: pkg/tests/1.a is not imported: Polygon reads tests/01.a",
+         "the judge will import no tests"},
+        {"one-digit icpc names",
+         "icpc",
+         {{"data/secret/2.in", "0\n"}, {"data/secret/2.ans", "0\n"}, {"data/secret/3.in", "0\n"}},
+         "ratiogen: note: pkg/data/secret/2.in has fewer digits than the other tests' names, and the judges "
+         "sort names "
+         "as text: name it 02.in\n"
+         "ratiogen: note: pkg/data/secret/3.in has no answer file beside it, and the judge will not import "
+         "it",
+         "the judge will import 22 tests: 15-19 this set's, 2 not from this export, 20-35 this set's"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        for (const auto &[path, bytes] : c.package) {
+            fs::create_directories((dir.path / "pkg" / path).parent_path());
+            write_entries(dir.path / "pkg", {{path, bytes}});
+        }
+        const Outcome result = run(dir.path, {"-e", c.format, "pkg"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string notes = std::regex_replace(c.notes, std::regex("\n"), newline);
+        EXPECT_EQ(result.err, notes + newline);
+        const std::string last = c.line + newline;
+        EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), last.size())), last);
     }
 }
 

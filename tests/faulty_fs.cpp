@@ -7,9 +7,9 @@
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
 // FAULT is "write" (the file's writes fail with ENOSPC), "stuck" (they fail
 // so, and it cannot be removed either: EBUSY), "close" (its closes fail with
-// EDQUOT) or "lock" (every lock on every file fails with ENOLCK, whatever
-// NAME is). It runs in the foreground until it is sent SIGTERM, then
-// unmounts.
+// EDQUOT), "rename" (a rename onto the file itself fails with EIO) or "lock"
+// (every lock on every file fails with ENOLCK, whatever NAME is). It runs in the foreground until it is sent
+// SIGTERM, then unmounts.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -89,6 +89,8 @@ int remove_file(const char *path) {
     return result(unlink(real(path).c_str()));
 }
 int rename_file(const char *from, const char *to, unsigned int) {
+    if (to == faulty_path && fault == "rename")
+        return -EIO;
     return result(rename(real(from).c_str(), real(to).c_str()));
 }
 
@@ -98,7 +100,7 @@ int release(const char *, fuse_file_info *info) { return result(close(static_cas
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|close|lock\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|lock\n", argv[0]);
         return 2;
     }
     backing = argv[1];

@@ -1,5 +1,8 @@
 #include "model.h"
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,14 +175,16 @@ namespace {
 struct Layout {
     std::string input_before, input_after, answer_before, answer_after;
     int width, default_first, lowest;
-    std::string metadata, judge_reads; // judge_reads: what a note says, "" where none is given
+    std::string metadata;
+    std::string judge,
+        count_pattern; // for a judge that reads tests up to a count: its name, and the count's text
 };
 const std::map<std::string, Layout> layouts = {
-    {"icpc", {"data/secret/", ".in", "data/secret/", ".ans", 2, 15, 1, "problem.yaml", ""}},
+    {"icpc", {"data/secret/", ".in", "data/secret/", ".ans", 2, 15, 1, "problem.yaml", "", ""}},
     {"polygon",
-     {"tests/", "", "tests/", ".a", 2, 15, 1, "problem.xml", "Polygon packages number tests from 01"}},
+     {"tests/", "", "tests/", ".a", 2, 15, 1, "problem.xml", "Polygon", "<test-count>([0-9]+)</test-count>"}},
     {"cms",
-     {"input/input", ".txt", "output/output", ".txt", 1, 14, 0, "task.yaml", "CMS reads tests from 0 on"}},
+     {"input/input", ".txt", "output/output", ".txt", 1, 14, 0, "task.yaml", "CMS", "\nn_input: *([0-9]+)"}},
 };
 
 std::string padded(int number, int width) {
@@ -252,15 +257,103 @@ std::string written_line(const std::string &dir, const std::string &format, bool
            (metadata ? ", and " + dir + "/" + layout.metadata : "") + newline;
 }
 
-std::string missing_note(const std::string &dir, const std::string &format, int first) {
+std::string test_path(const std::string &format, bool input, int number) {
     const Layout &layout = layouts.at(format);
-    if (layout.judge_reads.empty() || first == layout.lowest)
-        return "";
-    const std::string low = padded(layout.lowest, layout.width), high = padded(first - 1, layout.width);
-    return "ratiogen: note: " + dir + "/" + layout.input_before.substr(0, layout.input_before.rfind('/')) +
-           " has no " + (low == high ? "test " + low : "tests " + low + " to " + high) + ", and " +
-           layout.judge_reads + ": add them there, or export with --first=" + std::to_string(layout.lowest) +
-           newline;
+    const std::string digits = padded(number, layout.width);
+    return input ? layout.input_before + digits + layout.input_after
+                 : layout.answer_before + digits + layout.answer_after;
+}
+
+std::string number_name(const std::string &format, int number) {
+    return padded(number, layouts.at(format).width);
+}
+
+std::string record_checksum(const std::string &bytes) {
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+    std::string hex;
+    for (const unsigned char byte : canonical.digest) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
+                   const std::set<std::string> &listed) {
+    const Entries files = tree(package);
+    ASSERT_EQ(files.count(record_name), 1u) << "no record in " << package;
+    std::istringstream text(files.at(record_name));
+    std::string line, header;
+    std::set<std::string> found;
+    while (std::getline(text, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("folder: ", 0) == 0)
+            continue;
+        if (line.size() > 34 && line.compare(32, 2, "  ") == 0) {
+            const std::string path = line.substr(34);
+            found.insert(path);
+            EXPECT_EQ(files.count(path), 1u) << path << " is listed, and not in the package";
+            if (files.count(path)) {
+                EXPECT_EQ(line.substr(0, 32), record_checksum(files.at(path))) << path;
+            }
+        } else {
+            header += line + "\n";
+        }
+    }
+    EXPECT_EQ(header, "layout: " + format + "\nfirst: " + std::to_string(first) + "\nplatform: " +
+                          (platform == Platform::Linux ? "linux" : "windows") + "\nseed: " + seed + "\n");
+    EXPECT_EQ(found, listed);
+}
+
+JudgeImport judge_import(const Entries &package, const std::string &dir, const std::string &format,
+                         const std::set<std::string> &ours, int first) {
+    const Layout &layout = layouts.at(format);
+    const auto has = [&](const std::string &path) { return package.count(path) != 0; };
+    std::vector<std::pair<std::string, bool>> imported; // each test's number, and whether it is ours
+    std::string notes;
+    const auto note = [&](const std::string &what) { notes += "ratiogen: note: " + what + newline; };
+    if (layout.judge.empty()) {
+        for (const auto &[path, bytes] : package) {
+            const std::string stem = path.substr(0, path.size() - layout.input_after.size());
+            if (path.rfind(layout.input_before, 0) == 0 && path.size() > layout.input_after.size() &&
+                path.substr(stem.size()) == layout.input_after && has(stem + layout.answer_after))
+                imported.emplace_back(stem.substr(layout.input_before.size()), ours.count(path) != 0);
+        }
+    } else {
+        std::smatch count;
+        const std::string metadata = has(layout.metadata) ? "\n" + package.at(layout.metadata) : "";
+        const int tests =
+            std::regex_search(metadata, count, std::regex(layout.count_pattern)) ? std::stoi(count[1]) : 0;
+        for (int number = layout.lowest; number < layout.lowest + tests; number++) {
+            const std::string input = test_path(format, true, number),
+                              answer = test_path(format, false, number);
+            const std::string missing = !has(input) ? input : !has(answer) ? answer : "";
+            if (!missing.empty()) {
+                note(dir + "/" + missing + " is missing, and " + layout.judge + " stops there, " +
+                     (number < first
+                          ? "before this set's tests: add the tests before it, or export with --first=" +
+                                std::to_string(layout.lowest)
+                          : "after this set's tests"));
+                break;
+            }
+            imported.emplace_back(number_name(format, number), ours.count(input) != 0);
+        }
+    }
+    std::string line =
+        "the judge will import " +
+        (imported.empty() ? std::string("no tests")
+                          : std::to_string(imported.size()) + (imported.size() == 1 ? " test" : " tests"));
+    for (size_t start = 0; start < imported.size();) {
+        size_t end = start;
+        while (end + 1 < imported.size() && imported[end + 1].second == imported[start].second)
+            end++;
+        line += (start == 0 ? ": " : ", ") + imported[start].first +
+                (end > start ? "-" + imported[end].first : "") +
+                (imported[start].second ? " this set's" : " not from this export");
+        start = end + 1;
+    }
+    return {line + newline, notes};
 }
 
 void expect_valid_test(const fs::path &dir, int N) {

@@ -74,10 +74,30 @@ std::string metadata_name(const std::string &format);
 std::string metadata_pattern(const std::string &format, const std::string &name, int first);
 
 // Where an export says it wrote the tests, under dir, and the metadata file
-// where it wrote one; and the note it gives of the tests below first that a
-// judge reading from its lowest number misses ("" for none).
+// where it wrote one.
 std::string written_line(const std::string &dir, const std::string &format, bool metadata = true);
-std::string missing_note(const std::string &dir, const std::string &format, int first);
+
+// The path of test number's input or answer file in a layout, under the
+// package's directory, and the number as the layout names it.
+std::string test_path(const std::string &format, bool input, int number);
+std::string number_name(const std::string &format, int number);
+
+// The export's record, by its path under the package's directory. Checks the
+// record in package: its layout, first number, platform and seed, and that it
+// lists exactly the files listed, each with the XXH3-128 checksum of its bytes.
+const std::string record_name = "ratiogen-export.txt";
+void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
+                   const std::set<std::string> &listed);
+
+// What the layout's judge imports from a package (its files by their paths
+// under dir): the last line an export prints of it, whose tests are this
+// set's where their input is among ours, and the notes of where the judge
+// stops at a missing file, on standard error.
+struct JudgeImport {
+    std::string line, notes;
+};
+JudgeImport judge_import(const Entries &package, const std::string &dir, const std::string &format,
+                         const std::set<std::string> &ours, int first);
 
 // Checks test N as the program must leave it: the input file's exact bytes and
 // ranges, and an answer file holding what the input's lines give.

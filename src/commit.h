@@ -1,0 +1,29 @@
+// Changes to a package's files made together or not at all: each new file
+// written whole under a temporary name, then every one put in place, and all
+// put back as they were where one cannot be.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// A change to one file: its new bytes, or none to remove it, and what it
+// holds before, to put back (none where nothing is there).
+struct Change {
+    std::string path; // as the messages name it
+    std::optional<std::string> bytes, was;
+};
+
+// Makes the changes in order: writes every new file under a temporary name
+// beside its own, flushes them to the disk, then renames each over its file
+// (replacing a symbolic link there, never following it) or removes the file.
+// Where a step fails, the files already changed are put back, and the file
+// and the reason are named, with each file that could not be put back, and
+// the program exits with 1. The folders' entries are flushed after.
+void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders);
+
+// Removes, from folder, the temporary files of the names given that exports
+// stopped before renaming them left: with the package locked, every one is
+// a dead export's, whatever its process number. Nothing else is touched.
+void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names);

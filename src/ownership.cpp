@@ -1,0 +1,104 @@
+#include "ownership.h"
+
+#include <set>
+
+#include "folders.h"
+#include "layout.h"
+#include "os.h"
+#include "output.h"
+#include "package.h"
+#include "set.h"
+
+namespace {
+
+constexpr size_t largest_read = 16u << 20; // past any file an export writes
+
+// The files that belong together: each test's two, then every other file
+// the record lists alone.
+std::vector<std::vector<std::string>> groups_of(const Record &record) {
+    std::vector<std::vector<std::string>> groups;
+    std::set<std::string> grouped;
+    if (const Layout *layout = layout_named(record.layout))
+        for (int number = record.first; number < record.first + test_count; number++) {
+            groups.push_back(
+                {name_of(*layout, layout->input, number), name_of(*layout, layout->answer, number)});
+            grouped.insert(groups.back().begin(), groups.back().end());
+        }
+    for (const auto &file : record.files)
+        if (grouped.count(file.first) == 0)
+            groups.push_back({file.first});
+    return groups;
+}
+
+} // namespace
+
+std::optional<std::string> contents(const std::string &path) {
+    std::string failure;
+    const Entry entry = entry_at(path, failure);
+    if (!failure.empty())
+        fail(path, failure);
+    if (entry == Entry::None)
+        return std::nullopt;
+    if (entry == Entry::Folder)
+        fail(path, "a directory, not a regular file");
+    if (entry == Entry::Other)
+        fail(path, "not a regular file");
+    const FileRead file = read_at_most(path, largest_read);
+    if (entry == Entry::Link && !file.exists)
+        fail(path, "a symbolic link to nothing");
+    if (!file.failure.empty())
+        fail(path, file.failure);
+    return file.bytes;
+}
+
+Record read_record(const std::string &dir) {
+    const std::string path = under(dir, record_name);
+    const std::optional<std::string> text = contents(path);
+    if (!text)
+        return {};
+    std::string fault;
+    std::optional<Record> record = parse_record(*text, fault);
+    if (record && !layout_named(record->layout))
+        fault = "it names a layout this program does not know, " + record->layout;
+    if (!record || !fault.empty())
+        fail(path, fault + ": move it away to export into " + dir + " afresh");
+    return *record;
+}
+
+std::string why_kept(const std::string &dir, const Record &earlier, const std::string &relative,
+                     const std::string &bytes) {
+    const std::optional<std::string> there = contents(under(dir, relative));
+    if (!there || *there == bytes)
+        return "";
+    const auto listed = earlier.files.find(relative);
+    if (listed == earlier.files.end())
+        return under(dir, relative) + " is not in " + dir +
+               "'s export record (a hand-made test, or an export before 1.5.0)";
+    if (listed->second != checksum(*there))
+        return under(dir, relative) + " was changed after the last export";
+    return "";
+}
+
+Leftovers earlier_files(const std::string &dir, const Record &earlier, const Record &now,
+                        const std::string &metadata) {
+    Leftovers left;
+    for (const std::vector<std::string> &group : groups_of(earlier)) {
+        std::vector<Change> removals;
+        std::vector<std::string> changed;
+        for (const std::string &relative : group) {
+            const auto listed = earlier.files.find(relative);
+            if (listed == earlier.files.end() || now.files.count(relative) != 0 || relative == metadata)
+                continue;
+            const std::string path = under(dir, relative);
+            const std::optional<std::string> there = contents(path);
+            if (there && checksum(*there) == listed->second)
+                removals.push_back({path, std::nullopt, there});
+            else if (there)
+                changed.push_back(path);
+        }
+        if (changed.empty())
+            left.removals.insert(left.removals.end(), removals.begin(), removals.end());
+        left.kept.insert(left.kept.end(), changed.begin(), changed.end());
+    }
+    return left;
+}

@@ -1,0 +1,149 @@
+#include "package.h"
+
+#include <algorithm>
+#include <set>
+
+#include "folders.h"
+#include "os.h"
+
+namespace {
+
+std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
+
+// The digits of a test file's name where it has the form of file's names
+// (what comes before the number, digits, what comes after), or "".
+std::string digits_in(const Named &file, const std::string &path) {
+    const std::string before = file.before, after = file.after;
+    if (path.size() <= before.size() + after.size() || path.compare(0, before.size(), before) != 0 ||
+        path.compare(path.size() - after.size(), after.size(), after) != 0)
+        return "";
+    const std::string digits = path.substr(before.size(), path.size() - before.size() - after.size());
+    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos ? digits : "";
+}
+
+// The test files of the layout in their folders, by their paths under dir.
+std::vector<std::string> test_files(const Layout &layout, const std::string &dir) {
+    std::set<std::string> folders = {folder_of(layout.input.before), folder_of(layout.answer.before)};
+    std::vector<std::string> paths;
+    for (const std::string &folder : folders)
+        for (const std::string &name : folder_entries(under(dir, folder)))
+            paths.push_back(folder + "/" + name);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// icpc: every input with its answer, in the order of the names as text.
+void read_every_test(const Layout &layout, const std::string &dir, Import &import) {
+    const std::vector<std::string> paths = test_files(layout, dir);
+    const auto listed = [&](const std::string &path) {
+        return std::binary_search(paths.begin(), paths.end(), path);
+    };
+    size_t widest = 0;
+    for (const std::string &path : paths)
+        widest = std::max(widest, digits_in(layout.input, path).size());
+    const std::string input_end = layout.input.after, answer_end = layout.answer.after;
+    for (const std::string &path : paths) {
+        const bool input = path.size() > input_end.size() &&
+                           path.compare(path.size() - input_end.size(), input_end.size(), input_end) == 0;
+        const bool answer = path.size() > answer_end.size() &&
+                            path.compare(path.size() - answer_end.size(), answer_end.size(), answer_end) == 0;
+        const std::string stem = path.substr(0, path.size() - (input ? input_end : answer_end).size());
+        if (answer && !listed(stem + input_end))
+            import.unpaired.push_back(path);
+        if (!input)
+            continue;
+        if (!listed(stem + answer_end)) {
+            import.unpaired.push_back(path);
+            continue;
+        }
+        const std::string digits = digits_in(layout.input, path);
+        if (!digits.empty() && digits.size() < widest)
+            import.misnamed.push_back(path);
+        import.tests.push_back(
+            {stem.substr(std::string(layout.input.before).size()), path, stem + answer_end});
+    }
+}
+
+// Polygon and CMS: from the lowest number up to the count, stopping at the
+// first file missing; the files past the count and those named otherwise
+// than the judge reads them are passed over.
+void read_counted_tests(const Layout &layout, const std::string &dir, Import &import) {
+    const int count = import.count.value_or(0);
+    for (int number = layout.lowest; number < layout.lowest + count && import.stops_at.empty(); number++) {
+        const PackageTest test = {name_of(layout, {"", ""}, number), name_of(layout, layout.input, number),
+                                  name_of(layout, layout.answer, number)};
+        for (const std::string &path : {test.input, test.answer})
+            if (import.stops_at.empty() && !exists(under(dir, path))) {
+                import.stops_at = path;
+                import.stops_at_number = number;
+            }
+        if (import.stops_at.empty())
+            import.tests.push_back(test);
+    }
+    for (const std::string &path : test_files(layout, dir)) {
+        for (const Named *file : {&layout.input, &layout.answer}) {
+            const std::string digits = digits_in(*file, path);
+            if (digits.empty())
+                continue;
+            const int number = std::stoi(digits);
+            // A test past the count is named once: by its input, or by its
+            // answer where it has none.
+            const bool named_by_input =
+                file == &layout.input || !exists(under(dir, name_of(layout, layout.input, number)));
+            if (name_of(layout, *file, number) != path)
+                import.misnamed.push_back(path);
+            else if (number >= layout.lowest + count && named_by_input)
+                import.beyond_count.push_back(path);
+        }
+    }
+}
+
+} // namespace
+
+std::string under(const std::string &dir, const std::string &relative) {
+    size_t end = dir.size();
+    while (end > 1 && is_separator(dir[end - 1]))
+        end--;
+    return dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : "/") + relative;
+}
+
+Import read_as_judge(const Layout &layout, const std::string &dir) {
+    Import import;
+    const FileRead metadata = read_at_most(under(dir, layout.metadata), 1 << 20);
+    import.has_metadata = metadata.exists && metadata.failure.empty();
+    if (import.has_metadata)
+        import.count = metadata_count(layout, metadata.bytes);
+    if (layout.judge)
+        read_counted_tests(layout, dir, import);
+    else
+        read_every_test(layout, dir, import);
+    return import;
+}
+
+std::string package_name(const std::string &dir) {
+    std::vector<std::string> components;
+    std::string path = dir;
+    if (!is_separator(dir[0]) && dir.find(':') == std::string::npos)
+        path = current_folder() + "/" + dir;
+    size_t start = 0;
+    for (size_t at = 0; at <= path.size(); at++) {
+        if (at < path.size() && !is_separator(path[at]))
+            continue;
+        const std::string component = path.substr(start, at - start);
+        start = at + 1;
+        if (component == ".." && !components.empty())
+            components.pop_back();
+        else if (!component.empty() && component != "." && component != "..")
+            components.push_back(component);
+    }
+    return components.empty() || components.back().back() == ':' ? "problem" : components.back();
+}
+
+std::string judge_name_for(const Layout &layout, const std::string &misnamed) {
+    for (const Named &file : {layout.input, layout.answer}) {
+        const std::string digits = digits_in(file, misnamed);
+        if (!digits.empty())
+            return name_of(layout, file, std::stoi(digits));
+    }
+    return misnamed;
+}

@@ -1,0 +1,43 @@
+// A package as its judge reads it: which tests that judge imports from a
+// directory, in its order, and which files it passes over.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout.h"
+
+// The path of a file of the layout, under dir as it was typed.
+std::string under(const std::string &dir, const std::string &relative);
+
+// A test of a package: its number as the package names it ("01"), and its
+// files' paths under the package's directory.
+struct PackageTest {
+    std::string number, input, answer;
+};
+
+struct Import {
+    std::vector<PackageTest> tests; // what the judge imports, in its order
+    std::optional<int> count;       // the metadata's count of tests, for a judge that reads one
+    bool has_metadata = false;      // whether the metadata file is there
+    std::string stops_at;           // the missing file at which the judge's reading stops before the count
+    int stops_at_number = 0;        // the number of its test
+    // Test files the judge passes over: numbered past the count, named
+    // otherwise than it reads them, or without the other file of their test.
+    std::vector<std::string> beyond_count, misnamed, unpaired;
+};
+
+// Reads the package in dir as the layout's judge imports it: icpc every
+// input file of the tests' folder that has its answer, in the order of their
+// names as text; Polygon and CMS the tests numbered from the lowest up to the
+// metadata's count, stopping at the first file missing.
+Import read_as_judge(const Layout &layout, const std::string &dir);
+
+// The package's name for its metadata: the last component of dir, or of the
+// folder it stands for ("." the current folder).
+std::string package_name(const std::string &dir);
+
+// The name the judge reads for a test file named otherwise ("tests/01" for
+// "tests/1"), for a note.
+std::string judge_name_for(const Layout &layout, const std::string &misnamed);

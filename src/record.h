@@ -1,0 +1,32 @@
+// The export's record: what the last export wrote into a package, kept in
+// the package, so that the next export replaces its own files whole and
+// never a setter's.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Its name under the package's directory: a name every judge's tools accept
+// (no dot-file), which they leave alone at the package's root.
+constexpr char record_name[] = "ratiogen-export.txt";
+
+struct Record {
+    std::string layout;                       // the format's name
+    int first = 0;                            // the package's number of test 15
+    std::string platform;                     // whose set it is: linux or windows
+    std::string seed;                         // the set's seed line, as the check gave it
+    std::vector<std::string> folders;         // those that exports made, under the package's directory
+    std::map<std::string, std::string> files; // each file written, by its path there: its checksum
+};
+
+// The checksum of a file's bytes that a record keeps: XXH3's 128 bits, in
+// hexadecimal as checksum tools print them.
+std::string checksum(const std::string &bytes);
+
+// The record as its file holds it, LF line endings.
+std::string record_text(const Record &record);
+
+// The record a file holds, or none, with the fault and its line in fault.
+std::optional<Record> parse_record(const std::string &text, std::string &fault);

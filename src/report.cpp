@@ -1,0 +1,78 @@
+#include "report.h"
+
+#include "output.h"
+#include "package.h"
+#include "set.h"
+
+namespace {
+
+std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
+
+bool ends_with(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The tests imported, in runs of one origin: "01-14 not from this export,
+// 15-35 this set's".
+std::string origins(const Import &import, const Record &record) {
+    std::string said;
+    for (size_t start = 0; start < import.tests.size();) {
+        const bool ours = record.files.count(import.tests[start].input) != 0;
+        size_t end = start;
+        while (end + 1 < import.tests.size() &&
+               (record.files.count(import.tests[end + 1].input) != 0) == ours)
+            end++;
+        said += std::string(said.empty() ? ": " : ", ") + import.tests[start].number +
+                (end > start ? "-" + import.tests[end].number : "") +
+                (ours ? " this set's" : " not from this export");
+        start = end + 1;
+    }
+    return said;
+}
+
+// The notes of the files the judge passes over.
+void note_passed_over(const Layout &layout, const std::string &dir, const Import &import, int first) {
+    const std::string judge = layout.judge ? layout.judge : "the judge";
+    if (!import.stops_at.empty())
+        complain("note: " + under(dir, import.stops_at) + " is missing, and " + judge + " stops there, " +
+                 (import.stops_at_number < first
+                      ? "before this set's tests: add the tests before it, or export with --first=" +
+                            std::to_string(layout.lowest)
+                      : "after this set's tests"));
+    for (const std::string &path : import.beyond_count)
+        complain("note: " + under(dir, path) + " is beyond " + layout.metadata + "'s " + layout.count_name +
+                 ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
+    for (const std::string &path : import.misnamed) {
+        const std::string read = judge_name_for(layout, path);
+        if (layout.judge)
+            complain("note: " + under(dir, path) + " is not imported: " + judge + " reads " + read);
+        else
+            complain(
+                "note: " + under(dir, path) +
+                " has fewer digits than the other tests' names, and the judges sort names as text: name it " +
+                read.substr(read.rfind('/') + 1));
+    }
+    for (const std::string &path : import.unpaired)
+        complain("note: " + under(dir, path) + " has no " +
+                 (ends_with(path, layout.input.after) ? "answer" : "input") +
+                 " file beside it, and the judge will not import it");
+}
+
+} // namespace
+
+std::string written_line(const std::string &dir, const Layout &layout, bool new_metadata) {
+    const std::string input = under(dir, folder_of(layout.input.before)),
+                      answer = under(dir, folder_of(layout.answer.before));
+    return std::to_string(test_count) + " tests written to " + input +
+           (answer == input ? "" : " and " + answer) +
+           (new_metadata ? ", and " + under(dir, layout.metadata) : "") + "\n";
+}
+
+void report_import(const Layout &layout, const std::string &dir, const Record &record) {
+    const Import import = read_as_judge(layout, dir);
+    note_passed_over(layout, dir, import, record.first);
+    const size_t count = import.tests.size();
+    print("the judge will import " +
+          (count == 0 ? std::string("no tests") : std::to_string(count) + (count == 1 ? " test" : " tests")) +
+          origins(import, record) + "\n");
+}
