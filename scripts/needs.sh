@@ -1,7 +1,9 @@
-# Sourced by scripts/test and scripts/dist. `need COMMAND [PACKAGE...]` notes
-# the Debian packages (by default the command's name) that bring a command
-# that is missing; install_needed installs them with apt-get, as root on a
-# Debian-like system, or names them; release_needs needs what scripts/dist
+# Sourced by scripts/build, scripts/test and scripts/dist. `need COMMAND
+# [PACKAGE...]` notes the Debian packages (by default the command's name)
+# that bring a command that is missing, and `need_header HEADER PACKAGE` the
+# one that brings a missing header; install_needed installs them with
+# apt-get, as root on a Debian-like system, or names them; program_needs
+# needs what building the program takes, release_needs what scripts/dist
 # runs.
 missing=() lacking=()
 # What the package tools run lies in the system folders, which a minimal PATH
@@ -17,6 +19,13 @@ need() {
     fi
 }
 
+need_header() {
+    if [ ! -f "/usr/include/$1" ]; then
+        missing+=("$2")
+        lacking+=("$1 (package $2)")
+    fi
+}
+
 install_needed() {
     ((${#missing[@]})) || return 0
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
@@ -28,9 +37,14 @@ install_needed() {
     fi
 }
 
-release_needs() {
+program_needs() {
     need cmake
     need g++
+    need_header xxhash.h libxxhash-dev
+}
+
+release_needs() {
+    program_needs
     need git
     need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
     need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
