@@ -124,5 +124,5 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
 void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names) {
     for (const std::string &name : folder_entries(folder))
         if (names.count(temporary_for(name)) != 0)
-            remove_file(folder + "/" + name);
+            remove_file(std::string(folder).append("/").append(name));
 }

@@ -1,61 +1,21 @@
 #include "export.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "check.h"
 #include "commit.h"
-#include "folders.h"
 #include "lock.h"
-#include "os.h"
 #include "output.h"
 #include "ownership.h"
 #include "package.h"
+#include "package_folders.h"
 #include "platform.h"
 #include "report.h"
 #include "set.h"
 
 namespace {
-
-// The folder a path under the package's directory lies in, "" for the directory itself.
-std::string folder_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-// The folder that the folder at path, as typed, lies in.
-std::string parent_of(const std::string &path) {
-    size_t end = path.size();
-    while (end > 0 && !is_separator(path[end - 1]))
-        end--;
-    return end == 0 ? "." : path.substr(0, end);
-}
-
-// Makes the folder and those it lies in, as mkdir -p does: one that exists
-// is taken as it is, and the first that cannot be made is named, or what
-// stands in its way. Returns those it made, outermost first.
-std::vector<std::string> make_folders(const std::string &path) {
-    std::vector<std::string> made;
-    for (size_t at = 1; at <= path.size(); at++) {
-        if (at < path.size() && !is_separator(path[at]))
-            continue;
-        const std::string folder = path.substr(0, at);
-        if (is_separator(folder.back()) || folder.back() == ':') // a doubled separator, a drive
-            continue;
-        if (make_folder(folder) == 0) {
-            made.push_back(folder);
-            continue;
-        }
-        const int error = errno;
-        const std::string reason = system_reason();
-        if (!is_folder(folder))
-            fail(folder, error == EEXIST ? "a file, not a folder" : reason);
-    }
-    return made;
-}
 
 // The input file as judges read it: every line ending in LF.
 std::string with_lf(const std::string &input) {
@@ -116,12 +76,12 @@ std::optional<int> fitting_first(const std::string &dir, const Layout &layout, c
 }
 
 // Refuses the export, naming what stops it, the last line with the way out,
-// and exits with 1, having written nothing.
+// and exits with 1, having written nothing, for the reason given.
 [[noreturn]] void refuse(const std::string &dir, const std::vector<std::string> &faults,
-                         const std::string &way_out) {
+                         const std::string &way_out, const std::string &reason) {
     for (size_t i = 0; i < faults.size(); i++)
         complain(faults[i] + (i + 1 < faults.size() ? "" : way_out));
-    print("nothing written to " + dir + ": the setter's files stand where the export would write\n");
+    print("nothing written to " + dir + ": " + reason + "\n");
     finish();
     std::exit(EXIT_FAILURE);
 }
@@ -142,7 +102,7 @@ void require_count(const std::string &dir, const Layout &layout, const Record &e
             ", and this export writes tests " + name_of(layout, {"", ""}, first) + " to " +
             name_of(layout, {"", ""}, last) + ": set " + name + " to " + std::to_string(needed) +
             " or more there" + (fits ? ", or export with --first=" + std::to_string(*fits) : "")},
-           "");
+           "", "the setter's count leaves out tests the export would write");
 }
 
 // The metadata file: written where there is none; the earlier export's
@@ -163,19 +123,6 @@ void plan_metadata(const std::string &dir, const Layout &layout, const Record &e
     record.files[layout.metadata] = checksum(text);
     if (there != text)
         changes.push_back({path, text, there});
-}
-
-// The folders the layout's files lie in, under the package's directory,
-// each after the one it lies in.
-std::vector<std::string> layout_folders(const Layout &layout) {
-    std::vector<std::string> folders;
-    for (const Named &file : {layout.input, layout.answer})
-        for (std::string folder = folder_of(file.before); !folder.empty(); folder = folder_of(folder))
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-                folders.push_back(folder);
-    std::sort(folders.begin(), folders.end(),
-              [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
-    return folders;
 }
 
 // Removes the temporaries that stopped exports left of any name an export
@@ -199,47 +146,6 @@ void remove_left_temporaries(const std::string &dir, const Layout &layout, const
         remove_dead_temporaries(folder.empty() ? dir : under(dir, folder), in_it);
 }
 
-// Makes the layout's folders, and returns those of them that exports made,
-// as the record lists them: made now, or by the earlier export.
-std::vector<std::string> make_layout_folders(const std::string &dir, const Layout &layout,
-                                             const Record &earlier, std::vector<std::string> &made) {
-    std::vector<std::string> recorded;
-    for (const std::string &folder : layout_folders(layout)) {
-        const std::vector<std::string> new_ones = make_folders(under(dir, folder));
-        made.insert(made.end(), new_ones.begin(), new_ones.end());
-        const auto &before = earlier.folders;
-        if (!new_ones.empty() || std::find(before.begin(), before.end(), folder) != before.end())
-            recorded.push_back(folder);
-    }
-    return recorded;
-}
-
-// The folders whose entries the export changes: the package's own, its
-// layout's, and the one each new folder was made in.
-std::vector<std::string> changed_folders(const std::string &dir, const Layout &layout,
-                                         const std::vector<std::string> &made) {
-    std::vector<std::string> folders = {dir};
-    for (const std::string &folder : layout_folders(layout))
-        folders.push_back(under(dir, folder));
-    for (const std::string &folder : made)
-        if (std::find(folders.begin(), folders.end(), parent_of(folder)) == folders.end())
-            folders.push_back(parent_of(folder));
-    return folders;
-}
-
-// Removes the folders the earlier export made that this one does not use,
-// where they are empty now, the innermost first.
-void remove_empty_folders(const std::string &dir, const Record &earlier, const Record &record) {
-    std::vector<std::string> unused;
-    for (const std::string &folder : earlier.folders)
-        if (std::find(record.folders.begin(), record.folders.end(), folder) == record.folders.end())
-            unused.push_back(folder);
-    std::sort(unused.begin(), unused.end(),
-              [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
-    for (const std::string &folder : unused)
-        remove_folder(under(dir, folder));
-}
-
 } // namespace
 
 void refuse_export(const std::string &dir) {
@@ -255,7 +161,8 @@ void export_set(const Layout &layout, const std::string &dir, int first, const s
         const std::optional<int> fits = fitting_first(dir, layout, earlier, std::nullopt);
         refuse(dir, kept,
                std::string(kept.size() > 1 ? ": move them" : ": move it") +
-                   (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""));
+                   (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
+               "the setter's files stand where the export would write");
     }
     Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux", seed, {}, {}};
     std::vector<Change> changes;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -88,7 +89,8 @@ void lock_folder(const std::string &dir) {
         return;
     }
     path.resize(length);
-    CharLowerBuffW(path.data(), length); // the same folder, however its name is cased
+    for (wchar_t &c : path) // the same folder, however its name is cased
+        c = static_cast<wchar_t>(std::towlower(c));
     const HANDLE mutex = CreateMutexW(
         nullptr, FALSE, wide("Local\\ratiogen-export-" + checksum(narrow(path.c_str()))).c_str());
     DWORD got = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;

@@ -8,8 +8,6 @@
 
 namespace {
 
-std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
-
 // The digits of a test file's name where it has the form of file's names
 // (what comes before the number, digits, what comes after), or "".
 std::string digits_in(const Named &file, const std::string &path) {
@@ -27,7 +25,7 @@ std::vector<std::string> test_files(const Layout &layout, const std::string &dir
     std::vector<std::string> paths;
     for (const std::string &folder : folders)
         for (const std::string &name : folder_entries(under(dir, folder)))
-            paths.push_back(folder + "/" + name);
+            paths.push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -99,6 +97,11 @@ void read_counted_tests(const Layout &layout, const std::string &dir, Import &im
 }
 
 } // namespace
+
+std::string folder_of(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
 
 std::string under(const std::string &dir, const std::string &relative) {
     size_t end = dir.size();

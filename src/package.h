@@ -11,6 +11,10 @@
 // The path of a file of the layout, under dir as it was typed.
 std::string under(const std::string &dir, const std::string &relative);
 
+// The folder a path under the package's directory lies in, "" for the
+// directory itself.
+std::string folder_of(const std::string &path);
+
 // A test of a package: its number as the package names it ("01"), and its
 // files' paths under the package's directory.
 struct PackageTest {

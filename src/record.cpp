@@ -53,7 +53,7 @@ std::string record_text(const Record &record) {
     for (const std::string &folder : record.folders)
         text += "folder: " + folder + "\n";
     for (const auto &[path, sum] : record.files)
-        text += sum + "  " + path + "\n";
+        text.append(sum).append("  ").append(path).append("\n");
     return text;
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string folder_of(const std::string &path) { return path.substr(0, path.rfind('/')); }
-
 bool ends_with(const std::string &text, const std::string &end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -45,7 +43,7 @@ void note_passed_over(const Layout &layout, const std::string &dir, const Import
     for (const std::string &path : import.misnamed) {
         const std::string read = judge_name_for(layout, path);
         if (layout.judge)
-            complain("note: " + under(dir, path) + " is not imported: " + judge + " reads " + read);
+            complain("note: " + under(dir, path) + " is not imported: " + judge + " reads " += read);
         else
             complain(
                 "note: " + under(dir, path) +

@@ -1396,7 +1396,7 @@ std::string expect_package(const fs::path &package, const Entries &set, const st
     for (const auto &file : expected)
         listed.insert(file.first);
     const std::string metadata = metadata_name(format);
-    const std::string text = found.count(metadata) ? found.at(metadata) : "(none)";
+    std::string text = found.count(metadata) ? found.at(metadata) : "(none)";
     if (setters.count(metadata) == 0) {
         listed.insert(metadata);
         EXPECT_TRUE(
@@ -1697,7 +1697,7 @@ TEST(Export, FailsNamingWhatStoppedIt) {
           {"35.ans", "write", "No space left on device"},
           {"22.in", "rename", "Input/output error"},
           {"35.in", "rename", "Input/output error"}}) {
-        SCOPED_TRACE(fault + " fails at " + file);
+        SCOPED_TRACE(std::string(fault).append(" fails at ").append(file));
         const TempDir dir, backing;
         write_entries(dir.path, files_from_seed(778));
         // An earlier export of another set, which the failed one leaves as it was.
@@ -1713,10 +1713,11 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         }
         EXPECT_EQ(result.status, 1);
         // Wine gives a failed rename its own reason.
-        const std::string named = "ratiogen: " + package + "/data/secret/" + file + ": ";
+        const std::string named =
+            std::string("ratiogen: ").append(package).append("/data/secret/").append(file) + ": ";
         EXPECT_EQ(result.err.rfind(named, 0), 0u) << result.err;
         if (platform == Platform::Linux || fault != "rename") {
-            EXPECT_EQ(result.err, named + reason + newline);
+            EXPECT_EQ(result.err, std::string(named).append(reason).append(newline));
         }
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);
     }

@@ -330,7 +330,8 @@ JudgeImport judge_import(const Entries &package, const std::string &dir, const s
                               answer = test_path(format, false, number);
             const std::string missing = !has(input) ? input : !has(answer) ? answer : "";
             if (!missing.empty()) {
-                note(dir + "/" + missing + " is missing, and " + layout.judge + " stops there, " +
+                note(std::string(dir).append("/").append(missing) + " is missing, and " + layout.judge +
+                     " stops there, " +
                      (number < first
                           ? "before this set's tests: add the tests before it, or export with --first=" +
                                 std::to_string(layout.lowest)

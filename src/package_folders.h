@@ -1,0 +1,30 @@
+// The folders of a package: those the layout's files lie in, made as
+// needed, listed in the export's record where an export made them, flushed
+// where their entries change, and removed once no export uses them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout.h"
+#include "record.h"
+
+// Makes the folder and those it lies in, as mkdir -p does: one that exists
+// is taken as it is, and the first that cannot be made is named, or what
+// stands in its way. Returns those it made, outermost first.
+std::vector<std::string> make_folders(const std::string &path);
+
+// Makes the layout's folders under dir, adding those it made to made, and
+// returns those of them that exports made, as the record lists them: made
+// now, or by the earlier export.
+std::vector<std::string> make_layout_folders(const std::string &dir, const Layout &layout,
+                                             const Record &earlier, std::vector<std::string> &made);
+
+// The folders whose entries an export into dir changes: the package's own,
+// its layout's, and the one each folder in made was made in.
+std::vector<std::string> changed_folders(const std::string &dir, const Layout &layout,
+                                         const std::vector<std::string> &made);
+
+// Removes the folders the earlier export made that this one's record does
+// not list, where they are empty now, the innermost first.
+void remove_empty_folders(const std::string &dir, const Record &earlier, const Record &record);
