@@ -1689,34 +1689,48 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         EXPECT_EQ(result.err, "ratiogen: " + c.path + ": " + c.reason + newline);
         EXPECT_EQ(tree(dir.path), before);
     }
+    // A link to nothing, where the setter's metadata file would be (Wine
+    // shows the program no Linux link as such).
+    if (platform == Platform::Linux) {
+        SCOPED_TRACE("a symbolic link to nothing at task.yaml");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        fs::create_directories(dir.path / "pkg");
+        fs::create_symlink("gone", dir.path / "pkg/task.yaml");
+        const Outcome result = run(dir.path, {"--export=cms", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: pkg/task.yaml: a symbolic link to nothing\n");
+        EXPECT_EQ(fs::read_symlink(dir.path / "pkg/task.yaml"), "gone");
+        EXPECT_EQ(tree(dir.path / "pkg"), (Entries{{"task.yaml", "(not a regular file)"}}));
+    }
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
-    for (const auto &[file, fault, reason] :
-         {std::tuple<std::string, std::string, std::string>{"15.in", "write", "No space left on device"},
-          {"27.ans", "write", "No space left on device"},
-          {"35.ans", "write", "No space left on device"},
-          {"22.in", "rename", "Input/output error"},
-          {"35.in", "rename", "Input/output error"}}) {
+    // An earlier export of another set, which a failed export leaves as it was.
+    for (const auto &[file, fault, reason] : {std::tuple<std::string, std::string, std::string>{
+                                                  "data/secret/15.in", "write", "No space left on device"},
+                                              {"data/secret/27.ans", "write", "No space left on device"},
+                                              {"data/secret/35.ans", "write", "No space left on device"},
+                                              {"data/secret/22.in", "rename", "Input/output error"},
+                                              {"data/secret/35.in", "rename", "Input/output error"},
+                                              {"problem.yaml", "stat", "Input/output error"}}) {
         SCOPED_TRACE(std::string(fault).append(" fails at ").append(file));
         const TempDir dir, backing;
         write_entries(dir.path, files_from_seed(778));
-        // An earlier export of another set, which the failed one leaves as it was.
         ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
         const Entries earlier = tree(backing.path / "pkg");
         write_entries(dir.path, set);
         Outcome result;
         std::string package;
         {
-            const FaultyMount mount(backing.path, std::string("pkg/data/secret/").append(file), fault);
+            const FaultyMount mount(backing.path, "pkg/" + file, fault);
             package = (mount.point.path / "pkg").string();
             result = run(dir.path, {"--export=icpc", package});
         }
         EXPECT_EQ(result.status, 1);
-        // Wine gives a failed rename its own reason.
-        const std::string named =
-            std::string("ratiogen: ").append(package).append("/data/secret/").append(file) + ": ";
+        // Wine gives an I/O error its own words.
+        const std::string named = std::string("ratiogen: ").append(package).append("/").append(file) + ": ";
         EXPECT_EQ(result.err.rfind(named, 0), 0u) << result.err;
-        if (platform == Platform::Linux || fault != "rename") {
+        if (platform == Platform::Linux || fault == "write") {
             EXPECT_EQ(result.err, std::string(named).append(reason).append(newline));
         }
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);

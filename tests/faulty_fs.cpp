@@ -7,8 +7,9 @@
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
 // FAULT is "write" (the file's writes fail with ENOSPC), "stuck" (they fail
 // so, and it cannot be removed either: EBUSY), "close" (its closes fail with
-// EDQUOT), "rename" (a rename onto the file itself fails with EIO) or "lock"
-// (every lock on every file fails with ENOLCK, whatever NAME is). It runs in the foreground until it is sent
+// EDQUOT), "rename" (a rename onto the file itself fails with EIO), "stat"
+// (asking for its state fails with EIO) or "lock" (every lock on every file
+// fails with ENOLCK, whatever NAME is). It runs in the foreground until it is sent
 // SIGTERM, then unmounts.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -39,6 +40,8 @@ bool faulty(const std::string &path) {
 int result(int status) { return status < 0 ? -errno : status; }
 
 int get_attributes(const char *path, struct stat *st, fuse_file_info *) {
+    if (path == faulty_path && fault == "stat")
+        return -EIO;
     return result(lstat(real(path).c_str(), st));
 }
 
@@ -100,7 +103,8 @@ int release(const char *, fuse_file_info *info) { return result(close(static_cas
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|lock\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|stat|lock\n",
+                     argv[0]);
         return 2;
     }
     backing = argv[1];
