@@ -1550,10 +1550,7 @@ TEST(Export, NeverReplacesTheSettersFiles) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
         write_entries(dir.path, set);
-        for (const auto &[path, bytes] : c.package) {
-            fs::create_directories((dir.path / "pkg" / path).parent_path());
-            write_entries(dir.path / "pkg", {{path, bytes}});
-        }
+        write_tree(dir.path / "pkg", c.package);
         const Outcome result =
             run(dir.path, {"-e", c.format, "pkg", "--first=" + std::to_string(c.first), "-s", "777"});
         if (c.refusal.empty()) {
@@ -1827,10 +1824,7 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
         write_entries(dir.path, set);
-        for (const auto &[path, bytes] : c.package) {
-            fs::create_directories((dir.path / "pkg" / path).parent_path());
-            write_entries(dir.path / "pkg", {{path, bytes}});
-        }
+        write_tree(dir.path / "pkg", c.package);
         const Outcome result = run(dir.path, {"-e", c.format, "pkg"});
         EXPECT_EQ(result.status, 0) << result.err;
         std::string notes = std::regex_replace(c.notes, std::regex("\n"), newline);

@@ -82,6 +82,13 @@ Entries tree(const fs::path &dir) {
     return found;
 }
 
+void write_tree(const fs::path &dir, const Entries &files) {
+    for (const auto &[path, bytes] : files) {
+        fs::create_directories((dir / path).parent_path());
+        std::ofstream(dir / path, std::ios::binary) << bytes;
+    }
+}
+
 void set_times(const fs::path &dir, const std::vector<std::string> &names, std::time_t when) {
     for (const std::string &name : names) {
         const timespec times[2] = {{when, 0}, {when, 0}};

@@ -32,8 +32,10 @@ Entries entries(const fs::path &dir);
 void write_entries(const fs::path &dir, const Entries &files);
 
 // What a directory holds all the way down: each file by its path under dir,
-// with its bytes, and each folder only through what it holds.
+// with its bytes, and each folder only through what it holds; and the files
+// of such a tree written under dir, making the folders they need.
 Entries tree(const fs::path &dir);
+void write_tree(const fs::path &dir, const Entries &files);
 
 // Sets when the files named in dir were last written, as a run long ago or a
 // copy that keeps times would leave them.
