@@ -25,28 +25,6 @@ SetPairs inputs(const std::vector<Test> &tests, bool passed_only) {
     return read;
 }
 
-// The edges of the draws that no input that passed reaches: what a setter
-// may want to add by hand.
-std::string bounds_line(const std::vector<Test> &tests) {
-    std::string missed;
-    for (const std::string &bound : missed_bounds(inputs(tests, true)))
-        missed += (missed.empty() ? "" : ", ") + bound;
-    return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
-}
-
-// The tests whose input files are the same, one group a clause: "same input:
-// tests 16, 21 and 27; tests 18 and 30". Judges' tools warn of them. Empty
-// where there are none.
-std::string same_input_line(const std::vector<Test> &tests) {
-    std::string line;
-    for (const std::vector<int> &numbers : same_inputs(inputs(tests, false))) {
-        line += line.empty() ? "same input: tests " : "; tests ";
-        for (size_t i = 0; i < numbers.size(); i++)
-            line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    }
-    return line.empty() ? "" : line + "\n";
-}
-
 void report(const std::string &name, const Verdict &fault) {
     if (!fault)
         return;
@@ -128,7 +106,9 @@ Checked check_set(const std::optional<unsigned> &seed) {
     }
     table += std::to_string(test_count) +
              " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-             "\n" + bounds_line(tests) + same_input_line(tests) + seed_line + "\n";
+             "\n" + bounds_line(inputs(tests, true)) +
+             same_input_line(inputs(tests, false), [](int N) { return std::to_string(N); }) + seed_line +
+             "\n";
     print(table);
     return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2)};
 }

@@ -94,3 +94,20 @@ unsigned choose_covering_seed(unsigned start) {
     print("seed: " + std::to_string(*seed) + "\n");
     return *seed;
 }
+
+std::string bounds_line(const SetPairs &tests) {
+    std::string missed;
+    for (const std::string &bound : missed_bounds(tests))
+        missed += (missed.empty() ? "" : ", ") + bound;
+    return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
+}
+
+std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name) {
+    std::string line;
+    for (const std::vector<int> &numbers : same_inputs(tests)) {
+        line += line.empty() ? "same input: tests " : "; tests ";
+        for (size_t i = 0; i < numbers.size(); i++)
+            line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + name(numbers[i]);
+    }
+    return line.empty() ? "" : line + "\n";
+}

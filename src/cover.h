@@ -3,6 +3,7 @@
 // whose set reaches every bound with no two tests alike.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,16 @@ std::vector<std::string> missed_bounds(const SetPairs &tests);
 // The tests with the same pairs, and so the same input file, in groups of two
 // or more, each in order, the groups in the order of their first tests.
 std::vector<std::vector<int>> same_inputs(const SetPairs &tests);
+
+// The line that names the edges of the draws no test reaches, what a setter
+// may want to add by hand: "bounds not reached: n=0, a=20", or "bounds: all
+// reached".
+std::string bounds_line(const SetPairs &tests);
+
+// The line that names the tests with the same input, one group a clause,
+// each test by name: "same input: tests 16, 21 and 27; tests 18 and 30".
+// Judges' tools warn of them. Empty where there are none.
+std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name);
 
 // Whether a set reaches every bound and has no two tests alike.
 bool covers(const SetPairs &tests);

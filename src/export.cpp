@@ -17,25 +17,14 @@
 
 namespace {
 
-// The input file as judges read it: every line ending in LF.
-std::string with_lf(const std::string &input) {
-    const std::string newline = stored_newline();
-    std::string text;
-    for (size_t at = 0; at < input.size();) {
-        const size_t end = input.find(newline, at);
-        text.append(input, at, end - at).append("\n");
-        at = end + newline.size();
-    }
-    return text;
-}
-
 // The files of the set's tests numbered from first, by their paths under
 // the package's directory, in the order they are written.
 std::vector<std::pair<std::string, std::string>> test_files(const Layout &layout, int first) {
     std::vector<std::pair<std::string, std::string>> files;
     for (int N = first_test; N <= last_test; N++) {
         const int number = N - first_test + first;
-        files.emplace_back(name_of(layout, layout.input, number), with_lf(checked_file(in_name(N))));
+        files.emplace_back(name_of(layout, layout.input, number),
+                           with_lf(checked_file(in_name(N)), stored_newline()));
         files.emplace_back(name_of(layout, layout.answer, number), checked_file(out_name(N)) + "\n");
     }
     return files;

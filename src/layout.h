@@ -18,6 +18,7 @@ struct Layout {
     int lowest;           // the smallest number a test may have
     int width;            // the digits a number has at least
     const char *metadata; // the metadata file, under the package's directory
+    const char *samples;  // the folder of the samples, for a judge that reads them apart, or nullptr
     // Its text for a package named name whose last test is numbered last.
     std::string (*describe)(const std::string &name, int last);
     // The judge that reads it, by name, for a note, where that judge reads

@@ -41,6 +41,11 @@ void say_unlocked(const std::string &reason) {
                   : "a run here at the same time could change the files while they are read"));
 }
 
+void say_package_waiting(const std::string &dir, Turn turn) {
+    complain(turn == Turn::Write ? "waiting for another export into " + dir
+                                 : "waiting for an export into " + dir);
+}
+
 void say_package_unlocked(const std::string &dir, const std::string &reason) {
     complain("cannot lock " + dir + " (" + reason +
              "); an export into it at the same time would mix its files with these");
@@ -74,7 +79,7 @@ void lock(Turn turn) {
 
 // A folder cannot be locked on Windows: a mutex named for the folder's own
 // path stands for it, released by the system when the process ends.
-void lock_folder(const std::string &dir) {
+void lock_folder(const std::string &dir, Turn turn) {
     const HANDLE folder =
         CreateFileW(wide(dir).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -95,7 +100,7 @@ void lock_folder(const std::string &dir) {
         nullptr, FALSE, wide("Local\\ratiogen-export-" + checksum(narrow(path.c_str()))).c_str());
     DWORD got = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
     if (got == WAIT_TIMEOUT) {
-        complain("waiting for another export into " + dir);
+        say_package_waiting(dir, turn);
         got = WaitForSingleObject(mutex, INFINITE);
     }
     if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) // abandoned: by an export that ended
@@ -131,17 +136,18 @@ void lock(Turn turn) {
 }
 
 // flock on the folder itself, released by the system when the process ends.
-void lock_folder(const std::string &dir) {
+void lock_folder(const std::string &dir, Turn turn) {
     const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         say_package_unlocked(dir, std::strerror(errno));
         return;
     }
-    if (flock(folder, LOCK_EX | LOCK_NB) == 0)
+    const int mode = turn == Turn::Write ? LOCK_EX : LOCK_SH;
+    if (flock(folder, mode | LOCK_NB) == 0)
         return;
     if (errno == EWOULDBLOCK) {
-        complain("waiting for another export into " + dir);
-        if (flock(folder, LOCK_EX) == 0)
+        say_package_waiting(dir, turn);
+        if (flock(folder, mode) == 0)
             return;
     }
     say_package_unlocked(dir, std::strerror(errno));
@@ -176,7 +182,7 @@ void lock_directory(Turn turn) {
         fail(infile, judged ? irregular(status) : system_reason());
 }
 
-void lock_package(const std::string &dir) { lock_folder(dir); }
+void lock_package(const std::string &dir, Turn turn) { lock_folder(dir, turn); }
 
 void unlock_directory() {
     if (held >= 0)

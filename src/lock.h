@@ -24,4 +24,6 @@ void unlock_directory();
 // any folder, waits and says so. The lock is on the folder itself, so that
 // the package holds no file of its own for it. Where the system refuses the
 // lock, it says so and goes on.
-void lock_package(const std::string &dir);
+// A check of the package takes it shared, Turn::Read (on Windows, where a
+// mutex stands for the folder, alone): it waits only for an export.
+void lock_package(const std::string &dir, Turn turn = Turn::Write);

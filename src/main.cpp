@@ -12,6 +12,7 @@
 #include "lock.h"
 #include "options.h"
 #include "output.h"
+#include "package_check.h"
 #include "platform.h"
 #include "set.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char **argv) {
 #endif
     if (options.platform)
         target = *options.platform;
+    if (options.package) {
+        const int status =
+            check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());
+        finish();
+        return status;
+    }
     if (options.check || options.layout) {
         lock_directory(Turn::Read);
         const Checked checked = check_set(options.seed);

@@ -129,11 +129,24 @@ Platform platform_named(const std::string &name) {
     usage("unknown platform " + quote(name) + "; one of linux, windows");
 }
 
-const Layout *layout_of(const std::string &name) {
+const Layout *layout_of(const std::string &name, const char *what) {
     const Layout *layout = layout_named(name);
     if (!layout)
-        usage("unknown export format " + quote(name) + "; one of " + layout_names());
+        usage(std::string("unknown ") + what + " format " + quote(name) + "; one of " + layout_names());
     return layout;
+}
+
+// The directory an option names, the first operand: it must be given, and
+// not be an empty word.
+std::string directory(std::vector<std::string> &operands, const std::string &needed,
+                      const std::string &empty) {
+    if (operands.empty())
+        usage(needed);
+    if (operands.front().empty())
+        usage(empty);
+    std::string dir = operands.front();
+    operands.erase(operands.begin());
+    return dir;
 }
 
 } // namespace
@@ -145,7 +158,7 @@ Options parse_options(int argc, char **argv) {
     argv = wide.data();
 #endif
     constexpr int platform_option = 256, first_option = 257, cover_option = 258; // no short form
-    const option long_options[] = {{"check", no_argument, nullptr, 'c'},
+    const option long_options[] = {{"check", optional_argument, nullptr, 'c'},
                                    {"cover", no_argument, nullptr, cover_option},
                                    {"export", required_argument, nullptr, 'e'},
                                    {"first", required_argument, nullptr, first_option},
@@ -167,6 +180,9 @@ Options parse_options(int argc, char **argv) {
         const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
         if (found == -1)
             break;
+        // The option's value, if any: "--check" has none, "--check=" an empty one.
+        const bool has_value = optarg != nullptr;
+        const std::string value = has_value ? optarg : "";
         // The words this option was typed in: one, or two where its value followed.
         std::string typed = argv[word];
         for (int next = word + 1; next < optind; next++)
@@ -174,12 +190,16 @@ Options parse_options(int argc, char **argv) {
         const std::string twice = " is given twice: " + quote(typed);
         switch (found) {
         case 1:
-            if (asks_for_help(optarg))
+            if (asks_for_help(value.c_str()))
                 help_asked = true;
             else
-                operands.emplace_back(optarg);
+                operands.push_back(value);
             break;
         case 'c':
+            if (has_value && options.package)
+                usage("the package's format" + twice);
+            if (has_value)
+                options.package = layout_of(value, "package");
             options.check = true;
             break;
         case cover_option:
@@ -188,7 +208,7 @@ Options parse_options(int argc, char **argv) {
         case 'e':
             if (options.layout)
                 usage("the export format" + twice);
-            options.layout = layout_of(optarg);
+            options.layout = layout_of(value, "export");
             break;
         case 'h':
             help_asked = true;
@@ -199,17 +219,17 @@ Options parse_options(int argc, char **argv) {
         case 's':
             if (options.seed)
                 usage("the seed" + twice);
-            options.seed = parse_seed(optarg);
+            options.seed = parse_seed(value.c_str());
             break;
         case first_option:
             if (first)
                 usage("the first number" + twice);
-            first = optarg;
+            first = value;
             break;
         case platform_option:
             if (options.platform)
                 usage("the platform" + twice);
-            options.platform = platform_named(optarg);
+            options.platform = platform_named(value);
             break;
         default:
             bad_option(found, argv[optind > word ? optind - 1 : word]);
@@ -220,13 +240,14 @@ Options parse_options(int argc, char **argv) {
         usage("--cover chooses the seed of a run: give it without --check or --export");
     if (options.layout && options.check)
         usage("--export checks the set itself: give --export or --check, not both");
+    if (options.package)
+        options.package_dir = directory(operands, "--check=FORMAT needs the package's directory DIR",
+                                        "the package's directory is an empty word: name one");
+    if (options.package && first)
+        usage("--first numbers the tests of an export: give it with --export, not --check=FORMAT");
     if (options.layout) {
-        if (operands.empty())
-            usage("--export needs the directory DIR to write the tests into");
-        if (operands.front().empty())
-            usage("the directory to export into is an empty word: name one");
-        options.export_dir = operands.front();
-        operands.erase(operands.begin());
+        options.export_dir = directory(operands, "--export needs the directory DIR to write the tests into",
+                                       "the directory to export into is an empty word: name one");
         options.first = first ? parse_first(*first, *options.layout) : options.layout->default_first;
     } else if (first) {
         usage("--first numbers the tests of an export: give it with --export");

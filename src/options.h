@@ -1,5 +1,5 @@
-// The command line: --seed, --cover, --check, --export with --first, --platform, --help and
-// --version.
+// The command line: --seed, --cover, --check (of the set, or of a package with
+// --check=FORMAT DIR), --export with --first, --platform, --help and --version.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,11 @@
 struct Options {
     std::optional<unsigned> seed;     // none to seed from the clock
     bool check = false;               // check the set in the directory, writing nothing
+    const Layout *package = nullptr;  // with check: check the package in package_dir in this layout instead
     bool cover = false;               // write the first covering seed's set from the seed on
     const Layout *layout = nullptr;   // export the set into export_dir in this layout
     std::string export_dir;           // as typed
+    std::string package_dir;          // as typed
     int first = 0;                    // the package's number of test 15
     std::optional<Platform> platform; // whose set is meant, if not this platform's
 };

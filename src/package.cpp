@@ -30,36 +30,39 @@ std::vector<std::string> test_files(const Layout &layout, const std::string &dir
     return paths;
 }
 
-// icpc: every input with its answer, in the order of the names as text.
-void read_every_test(const Layout &layout, const std::string &dir, Import &import) {
-    const std::vector<std::string> paths = test_files(layout, dir);
+// icpc: every input of input's folder with its answer, in the order of the
+// names as text, numbered by their names after label ("sample/1").
+std::vector<PackageTest> read_every_test(const std::string &dir, const Named &input, const Named &answer,
+                                         const std::string &label, Import &import) {
+    const std::string folder = folder_of(input.before);
+    std::vector<std::string> paths;
+    for (const std::string &name : folder_entries(under(dir, folder)))
+        paths.push_back(std::string(folder).append("/").append(name));
+    std::sort(paths.begin(), paths.end());
     const auto listed = [&](const std::string &path) {
         return std::binary_search(paths.begin(), paths.end(), path);
     };
     size_t widest = 0;
     for (const std::string &path : paths)
-        widest = std::max(widest, digits_in(layout.input, path).size());
-    const std::string input_end = layout.input.after, answer_end = layout.answer.after;
+        widest = std::max(widest, digits_in(input, path).size());
+    const std::string input_end = input.after, answer_end = answer.after;
+    const auto ends = [](const std::string &path, const std::string &end) {
+        return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    std::vector<PackageTest> tests;
     for (const std::string &path : paths) {
-        const bool input = path.size() > input_end.size() &&
-                           path.compare(path.size() - input_end.size(), input_end.size(), input_end) == 0;
-        const bool answer = path.size() > answer_end.size() &&
-                            path.compare(path.size() - answer_end.size(), answer_end.size(), answer_end) == 0;
-        const std::string stem = path.substr(0, path.size() - (input ? input_end : answer_end).size());
-        if (answer && !listed(stem + input_end))
+        const bool is_input = ends(path, input_end), is_answer = ends(path, answer_end);
+        const std::string stem = path.substr(0, path.size() - (is_input ? input_end : answer_end).size());
+        if ((is_answer && !listed(stem + input_end)) || (is_input && !listed(stem + answer_end)))
             import.unpaired.push_back(path);
-        if (!input)
+        if (!is_input || !listed(stem + answer_end))
             continue;
-        if (!listed(stem + answer_end)) {
-            import.unpaired.push_back(path);
-            continue;
-        }
-        const std::string digits = digits_in(layout.input, path);
+        const std::string digits = digits_in(input, path);
         if (!digits.empty() && digits.size() < widest)
             import.misnamed.push_back(path);
-        import.tests.push_back(
-            {stem.substr(std::string(layout.input.before).size()), path, stem + answer_end});
+        tests.push_back({label + stem.substr(folder.size() + 1), path, stem + answer_end});
     }
+    return tests;
 }
 
 // Polygon and CMS: from the lowest number up to the count, stopping at the
@@ -67,9 +70,10 @@ void read_every_test(const Layout &layout, const std::string &dir, Import &impor
 // than the judge reads them are passed over.
 void read_counted_tests(const Layout &layout, const std::string &dir, Import &import) {
     const int count = import.count.value_or(0);
-    for (int number = layout.lowest; number < layout.lowest + count && import.stops_at.empty(); number++) {
+    for (int number = layout.lowest; number < layout.lowest + count; number++) {
         const PackageTest test = {name_of(layout, {"", ""}, number), name_of(layout, layout.input, number),
                                   name_of(layout, layout.answer, number)};
+        import.listed.push_back(test);
         for (const std::string &path : {test.input, test.answer})
             if (import.stops_at.empty() && !exists(under(dir, path))) {
                 import.stops_at = path;
@@ -98,6 +102,16 @@ void read_counted_tests(const Layout &layout, const std::string &dir, Import &im
 
 } // namespace
 
+std::string with_lf(const std::string &input, const std::string &newline) {
+    std::string text;
+    for (size_t at = 0; at < input.size();) {
+        const size_t end = input.find(newline, at);
+        text.append(input, at, end - at).append("\n");
+        at = end + newline.size();
+    }
+    return text;
+}
+
 std::string folder_of(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash);
@@ -116,10 +130,14 @@ Import read_as_judge(const Layout &layout, const std::string &dir) {
     import.has_metadata = metadata.exists && metadata.failure.empty();
     if (import.has_metadata)
         import.count = metadata_count(layout, metadata.bytes);
-    if (layout.judge)
+    if (layout.judge) {
         read_counted_tests(layout, dir, import);
-    else
-        read_every_test(layout, dir, import);
+        return import;
+    }
+    import.tests = import.listed = read_every_test(dir, layout.input, layout.answer, "", import);
+    if (layout.samples)
+        import.samples = read_every_test(dir, {layout.samples, layout.input.after},
+                                         {layout.samples, layout.answer.after}, "sample/", import);
     return import;
 }
 

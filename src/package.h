@@ -11,6 +11,10 @@
 // The path of a file of the layout, under dir as it was typed.
 std::string under(const std::string &dir, const std::string &relative);
 
+// An input file of a set whose lines end in newline, as judges read it:
+// every line ending in LF.
+std::string with_lf(const std::string &input, const std::string &newline);
+
 // The folder a path under the package's directory lies in, "" for the
 // directory itself.
 std::string folder_of(const std::string &path);
@@ -22,11 +26,13 @@ struct PackageTest {
 };
 
 struct Import {
-    std::vector<PackageTest> tests; // what the judge imports, in its order
-    std::optional<int> count;       // the metadata's count of tests, for a judge that reads one
-    bool has_metadata = false;      // whether the metadata file is there
-    std::string stops_at;           // the missing file at which the judge's reading stops before the count
-    int stops_at_number = 0;        // the number of its test
+    std::vector<PackageTest> tests;   // what the judge imports, in its order
+    std::vector<PackageTest> listed;  // what its reading lists up to its count, files missing or not
+    std::vector<PackageTest> samples; // icpc's samples, which it shows and does not judge
+    std::optional<int> count;         // the metadata's count of tests, for a judge that reads one
+    bool has_metadata = false;        // whether the metadata file is there
+    std::string stops_at;             // the missing file at which the judge's reading stops before the count
+    int stops_at_number = 0;          // the number of its test
     // Test files the judge passes over: numbered past the count, named
     // otherwise than it reads them, or without the other file of their test.
     std::vector<std::string> beyond_count, misnamed, unpaired;
@@ -34,8 +40,9 @@ struct Import {
 
 // Reads the package in dir as the layout's judge imports it: icpc every
 // input file of the tests' folder that has its answer, in the order of their
-// names as text; Polygon and CMS the tests numbered from the lowest up to the
-// metadata's count, stopping at the first file missing.
+// names as text, and the samples' the same way; Polygon and CMS the tests
+// numbered from the lowest up to the metadata's count, stopping at the first
+// file missing.
 Import read_as_judge(const Layout &layout, const std::string &dir);
 
 // The package's name for its metadata: the last component of dir, or of the

@@ -281,6 +281,29 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          usage_error("the export format is given twice: '-e cms'")},
         {{"--first=1"}, 2, Err, usage_error("--first numbers the tests of an export: give it with --export")},
+        {{"--check=kattis", "pkg"},
+         2,
+         Err,
+         usage_error("unknown package format 'kattis'; one of icpc, polygon, cms")},
+        {{"--check=icpc"}, 2, Err, usage_error("--check=FORMAT needs the package's directory DIR")},
+        {{"--check=icpc", ""}, 2, Err, usage_error("the package's directory is an empty word: name one")},
+        {{"--check=icpc", "--check=cms", "pkg"},
+         2,
+         Err,
+         usage_error("the package's format is given twice: '--check=cms'")},
+        {{"--check=icpc", "pkg", "other"}, 2, Err, usage_error("unexpected argument 'other'")},
+        {{"--check=icpc", "pkg", "--first=1"},
+         2,
+         Err,
+         usage_error("--first numbers the tests of an export: give it with --export, not --check=FORMAT")},
+        {{"--check=icpc", "pkg", "--cover"},
+         2,
+         Err,
+         usage_error("--cover chooses the seed of a run: give it without --check or --export")},
+        {{"--check=icpc", "pkg", "-e", "cms", "other"},
+         2,
+         Err,
+         usage_error("--export checks the set itself: give --export or --check, not both")},
         {{"--cover", "--check"},
          2,
          Err,
@@ -734,6 +757,24 @@ TEST(Concurrent, ExportsIntoOnePackageTakeTurns) {
     found.erase(metadata_name("icpc"));
     found.erase(record_name);
     EXPECT_EQ(found, exported(set_b, "icpc"));
+}
+
+// A check of a package waits for an export writing it, and then reads the
+// package that export left whole.
+TEST(Concurrent, APackageCheckWaitsForAnExport) {
+    const TempDir top;
+    const fs::path from = top.path / "a", package = top.path / "pkg";
+    fs::create_directories(from);
+    write_entries(from, files_from_seed(777));
+    const std::unique_ptr<Process> holder = stopped_export(from, package);
+    Process check(with_arguments({"--check=icpc", package.string()}), top.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(check.running()) << "it did not wait";
+    holder->signal(SIGCONT);
+    EXPECT_EQ(holder->wait().status, 0);
+    const Outcome checked = check.wait();
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "ratiogen: waiting for an export into " + package.string() + newline);
 }
 
 // A check of a set the program wrote passes, with or without the set's seed,
@@ -1511,14 +1552,6 @@ TEST(Export, ReplacesTheLastExportWhole) {
 // other numbers are kept, and the judge's line names them.
 TEST(Export, NeverReplacesTheSettersFiles) {
     const Entries set = files_from_seed(777), older = files_from_seed(778);
-    const auto hand_made = [](const std::string &format, int low, int high) {
-        Entries tests;
-        for (int number = low; number <= high; number++) {
-            tests[test_path(format, true, number)] = "1\n1 " + std::to_string(number) + "\n";
-            tests[test_path(format, false, number)] = "1\n";
-        }
-        return tests;
-    };
     struct Case {
         const char *what;
         std::string format;
@@ -1755,6 +1788,141 @@ TEST(Export, FailsNamingWhatStoppedIt) {
             << result.err;
         const Entries left = tree(backing.path / "pkg");
         EXPECT_EQ(left.size(), 1u);
+    }
+}
+
+// A package checked as its judge will import it, writing nothing: each test
+// the judge's reading lists, whoever made it, by its form and its answer
+// recomputed, and where it comes from; the package's count against its
+// files; with a seed, the record's tests byte for byte that seed's.
+TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
+    const Entries set = files_from_seed(777);
+    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries before, after; // the package before the export, and the setter's changes after it
+        std::vector<std::string> options;
+        std::string err;  // the faults named, "" for none
+        std::string last; // the last line of the report
+    };
+    Entries polygon_tests = hand_made("polygon", 1, 14);
+    polygon_tests["problem.xml"] = xml;
+    const std::string input_19 = test_path("polygon", true, 19), answer_3 = test_path("polygon", false, 3);
+    const std::vector<Case> cases = {
+        {"hand-made 01 to 14 and an export from 15",
+         "polygon",
+         polygon_tests,
+         {},
+         {},
+         "",
+         "35 tests the judge will import: all ok"},
+        {"a hand-made answer wrong",
+         "polygon",
+         polygon_tests,
+         {{answer_3, "3\n"}},
+         {},
+         "ratiogen: pkg/tests/03.a: expected the answer of pkg/tests/03, 2, then a newline, found \"3\\n\"",
+         "35 tests the judge will import: 1 FAILED"},
+        {"a hand-made input with CR LF",
+         "polygon",
+         polygon_tests,
+         {{"tests/04", "1\r\n2 4\r\n"}},
+         {},
+         "ratiogen: pkg/tests/04:1: a line ends with CR LF; judges read files whose lines end with LF",
+         "35 tests the judge will import: 1 FAILED"},
+        {"a missing answer",
+         "polygon",
+         polygon_tests,
+         {{"tests/05.a", ""}},
+         {},
+         "ratiogen: pkg/tests/05.a: No such file or directory",
+         "35 tests the judge will import: 1 FAILED"},
+        {"a count one short",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "n_input: 34\n"}},
+         {},
+         "ratiogen: pkg/input/input34.txt: beyond task.yaml's n_input: 34, and CMS will not import it",
+         "34 tests the judge will import: 1 FAILED"},
+        {"an exported test changed validly",
+         "polygon",
+         polygon_tests,
+         {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}},
+         {},
+         "",
+         "35 tests the judge will import: all ok"},
+        {"an exported test changed, with the seed",
+         "polygon",
+         polygon_tests,
+         {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}},
+         {"--seed", "777"},
+         "ratiogen: pkg/tests/19: expected seed 777's file byte for byte, as the record lists it\n"
+         "ratiogen: pkg/tests/19.a: expected seed 777's file byte for byte, as the record lists it",
+         "35 tests the judge will import: 1 FAILED"},
+        {"the samples first",
+         "icpc",
+         {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "1\n"}},
+         {},
+         {},
+         "",
+         "22 tests the judge will import: all ok"},
+        {"values past the draws",
+         "icpc",
+         {{"data/secret/01.in", "2\n25 50\n3 3\n"}, {"data/secret/01.ans", "1\n"}},
+         {},
+         {},
+         "",
+         "beyond the draws' bounds: tests 01 (a = 25)\n22 tests the judge will import: all ok"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", c.before);
+        ASSERT_EQ(run(dir.path, {"-e", c.format, "pkg", "-s", "777"}).status, 0);
+        for (const auto &[path, bytes] : c.after) {
+            if (bytes.empty())
+                fs::remove(dir.path / "pkg" / path);
+            else
+                write_tree(dir.path / "pkg", {{path, bytes}});
+        }
+        const Entries before = tree(dir.path);
+        std::vector<std::string> arguments = {"--check=" + c.format, "pkg"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const Outcome result = run(dir.path, arguments);
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(result.err,
+                  c.err.empty() ? "" : std::regex_replace(c.err, std::regex("\n"), newline) + newline);
+        const std::string last = std::regex_replace(c.last, std::regex("\n"), newline) + newline;
+        EXPECT_TRUE(result.out.size() >= last.size() &&
+                    result.out.substr(result.out.size() - last.size()) == last)
+            << result.out;
+        EXPECT_EQ(tree(dir.path), before) << "the check wrote";
+    }
+    // Rows for each test the judge lists, in its order, saying where each comes from.
+    const TempDir dir;
+    write_entries(dir.path, set);
+    write_tree(dir.path / "pkg", polygon_tests);
+    ASSERT_EQ(run(dir.path, {"-e", "polygon", "pkg"}).status, 0);
+    write_tree(dir.path / "pkg", {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}});
+    const Outcome result = run(dir.path, {"--check=polygon", "pkg"});
+    std::istringstream rows(result.out);
+    std::string row;
+    std::vector<std::string> found;
+    while (std::getline(rows, row))
+        found.push_back(row.substr(0, 2) + " " + row.substr(row.size() > 23 ? 23 : 0));
+    ASSERT_GE(found.size(), 36u) << result.out;
+    EXPECT_EQ(found[1], "01 hand-made  ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    EXPECT_EQ(found[19], "19 changed    ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    EXPECT_EQ(found[35], "35 this set's ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    {
+        SCOPED_TRACE("no metadata file");
+        const TempDir empty;
+        write_tree(empty.path / "pkg", hand_made("cms", 0, 3));
+        const Outcome none = run(empty.path, {"--check=cms", "pkg"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "no package in pkg: it has no task.yaml, which the judge needs" + newline);
     }
 }
 

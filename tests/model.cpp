@@ -109,6 +109,16 @@ Entries files_from_seed(unsigned seed, Platform of) {
     return files;
 }
 
+Entries hand_made(const std::string &format, int low, int high) {
+    Entries tests;
+    for (int number = low; number <= high; number++) {
+        const Lines lines = {{1, number + 1}, {2, 2 * (number + 1)}, {3, 3}};
+        tests[test_path(format, true, number)] = input_file(lines, Platform::Linux);
+        tests[test_path(format, false, number)] = answer_file(lines) + "\n";
+    }
+    return tests;
+}
+
 std::string check_row(int N, const Lines &lines) {
     const std::string answer = answer_file(lines);
     // The smallest multiplier k = b / a among the pairs the answer counts.

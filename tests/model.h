@@ -82,6 +82,10 @@ std::string written_line(const std::string &dir, const std::string &format, bool
 std::string test_path(const std::string &format, bool input, int number);
 std::string number_name(const std::string &format, int number);
 
+// Right tests a setter made by hand, numbered low to high in the layout,
+// each input's lines unlike any other's, each answer the model's, then LF.
+Entries hand_made(const std::string &format, int low, int high);
+
 // The export's record, by its path under the package's directory. Checks the
 // record in package: its layout, first number, platform and seed, and that it
 // lists exactly the files listed, each with the XXH3-128 checksum of its bytes.

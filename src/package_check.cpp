@@ -1,0 +1,167 @@
+#include "package_check.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "cover.h"
+#include "folders.h"
+#include "judged.h"
+#include "lock.h"
+#include "output.h"
+#include "ownership.h"
+#include "package.h"
+#include "platform.h"
+#include "record.h"
+#include "set.h"
+
+namespace {
+
+// A test of the package as checked: a row of the table.
+struct Row {
+    std::string number, lines, answer, origin;
+    bool ok = false;
+};
+
+// Names the first fault of a file, with its line where one applies.
+void report(const std::string &path, const Verdict &fault) {
+    if (fault)
+        complain(path + (fault->line > 0 ? ":" + std::to_string(fault->line) : "") + ": " + fault->what);
+}
+
+// Where a file comes from, as the export's record has it.
+std::string origin_of(const Record &record, const std::string &relative, const FileRead &file) {
+    const auto listed = record.files.find(relative);
+    if (listed == record.files.end())
+        return "hand-made";
+    return file.exists && file.failure.empty() && listed->second == checksum(file.bytes) ? "this set's"
+                                                                                         : "changed";
+}
+
+// The files seed writes, as the package holds them where the record numbers
+// them: by their paths under its directory, with LF line endings.
+std::map<std::string, std::string> seed_files(const Layout &layout, const Record &record, unsigned seed) {
+    keep_in_memory();
+    write_set(seed); // which ends with finish(), back to the console
+    std::map<std::string, std::string> files;
+    for (int N = first_test; N <= last_test; N++) {
+        const int number = N - first_test + record.first;
+        files[name_of(layout, layout.input, number)] = with_lf(kept_files().at(in_name(N)), stored_newline());
+        files[name_of(layout, layout.answer, number)] = kept_files().at(out_name(N)) + "\n";
+    }
+    return files;
+}
+
+// The tests whose values lie past what a run draws, named once each: "tests
+// 03 (n = 200), 07 (a = 25)". Empty where there are none.
+std::string beyond_draws(const std::vector<Row> &rows, const SetPairs &inputs) {
+    std::string named;
+    for (const auto &[index, pairs] : inputs) {
+        std::string value = pairs.size() >= count_modulus ? "n = " + std::to_string(pairs.size()) : "";
+        for (size_t i = 0; i < pairs.size() && value.empty(); i++) {
+            const auto [a, b] = pairs[i];
+            if (a > a_modulus)
+                value = "a = " + std::to_string(a);
+            else if (b / a > k_modulus)
+                value = "b = " + std::to_string(b) + ", above " + std::to_string(k_modulus) + "a";
+        }
+        if (!value.empty())
+            named +=
+                (named.empty() ? "" : ", ") + rows[static_cast<size_t>(index)].number + " (" + value + ")";
+    }
+    return named.empty() ? "" : "beyond the draws' bounds: tests " + named + "\n";
+}
+
+// Checks one test, naming its faults, with seed's files where the record
+// lists the test.
+Row check_test(const std::string &dir, const PackageTest &test, const Record &record,
+               const std::map<std::string, std::string> &seeds, unsigned seed, SetPairs &inputs, int index) {
+    const std::string input_path = under(dir, test.input), answer_path = under(dir, test.answer);
+    const FileRead input = read_at_most(input_path, largest_package_input);
+    const FileRead answer = read_at_most(answer_path, 1u << 20);
+    JudgedTest judged = judge_package_test(input, answer, input_path);
+    const std::string from_input = origin_of(record, test.input, input),
+                      from_answer = origin_of(record, test.answer, answer);
+    // The record's files must be the seed's too, byte for byte.
+    const auto against_seed = [&](const std::string &path, const FileRead &file, Verdict &fault) {
+        const auto expected = seeds.find(path);
+        if (!fault && expected != seeds.end() && record.files.count(path) != 0 &&
+            file.bytes != expected->second)
+            fault = Fault{0, "expected seed " + std::to_string(seed) +
+                                 "'s file byte for byte, as the record lists it"};
+    };
+    against_seed(test.input, input, judged.input_fault);
+    against_seed(test.answer, answer, judged.answer_fault);
+    report(input_path, judged.input_fault);
+    report(answer_path, judged.answer_fault);
+    if (judged.input_whole)
+        inputs[index] = judged.pairs;
+    const std::string origin = from_input == from_answer                                 ? from_input
+                               : from_input == "hand-made" && from_answer == "hand-made" ? "hand-made"
+                                                                                         : "changed";
+    return {test.number, judged.lines, judged.answer, origin, !judged.input_fault && !judged.answer_fault};
+}
+
+// Names the files the judge passes over; returns how many are faults.
+int report_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
+    const std::string judge = layout.judge ? layout.judge : "the judge";
+    for (const std::string &path : import.beyond_count)
+        complain(under(dir, path) + ": beyond " + layout.metadata + "'s " + layout.count_name + ": " +
+                 std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
+    for (const std::string &path : import.unpaired)
+        complain(under(dir, path) + ": the other file of its test is missing, and " + judge +
+                 " will not import it");
+    for (const std::string &path : import.misnamed)
+        complain("note: " + under(dir, path) + " is not a name " + judge +
+                 " reads as a test's: " + judge_name_for(layout, path));
+    return static_cast<int>(import.beyond_count.size() + import.unpaired.size());
+}
+
+} // namespace
+
+int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
+                  bool platform_given) {
+    if (!is_folder(dir)) {
+        print("no package in " + dir + ": it is not a folder\n");
+        return 1;
+    }
+    lock_package(dir, Turn::Read);
+    const Record record = read_record(dir);
+    if (!platform_given && !record.platform.empty())
+        target = record.platform == "windows" ? Platform::Windows : Platform::Linux;
+    const Import import = read_as_judge(layout, dir);
+    if (!import.has_metadata) {
+        print("no package in " + dir + ": it has no " + layout.metadata + ", which the judge needs\n");
+        return 1;
+    }
+    std::vector<PackageTest> tests = import.samples;
+    tests.insert(tests.end(), import.listed.begin(), import.listed.end());
+    if (tests.empty()) {
+        print("no tests in " + dir + " as the judge reads it\n");
+        return 1;
+    }
+    const std::map<std::string, std::string> seeds = seed && layout_named(record.layout) == &layout
+                                                         ? seed_files(layout, record, *seed)
+                                                         : std::map<std::string, std::string>{};
+    std::vector<Row> rows;
+    rows.reserve(tests.size());
+    SetPairs inputs;
+    for (const PackageTest &test : tests)
+        rows.push_back(
+            check_test(dir, test, record, seeds, seed.value_or(0), inputs, static_cast<int>(rows.size())));
+    int failed = report_passed_over(layout, dir, import);
+    std::string table = "test      lines answer from       result\n";
+    for (const Row &row : rows) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%-9s %-5s %-6s %-10s %s\n", row.number.c_str(), row.lines.c_str(),
+                      row.answer.c_str(), row.origin.c_str(), row.ok ? "ok" : "FAILED");
+        table += line;
+        failed += row.ok ? 0 : 1;
+    }
+    table += bounds_line(inputs) +
+             same_input_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
+             beyond_draws(rows, inputs) + std::to_string(rows.size()) + " tests the judge will import: " +
+             (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n";
+    print(table);
+    return failed == 0 ? 0 : 1;
+}
