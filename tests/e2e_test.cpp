@@ -1916,6 +1916,17 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
     EXPECT_EQ(found[1], "01 hand-made  ok" + std::string(newline == "\r\n" ? "\r" : ""));
     EXPECT_EQ(found[19], "19 changed    ok" + std::string(newline == "\r\n" ? "\r" : ""));
     EXPECT_EQ(found[35], "35 this set's ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    // A FIFO at a test's name is named, not waited on, and the check goes on.
+    if (platform == Platform::Linux) {
+        SCOPED_TRACE("a FIFO at a test's name");
+        fs::remove(dir.path / "pkg/tests/06");
+        ASSERT_EQ(mkfifo((dir.path / "pkg/tests/06").c_str(), 0644), 0);
+        const Outcome fifo = run(dir.path, {"--check=polygon", "pkg"});
+        EXPECT_EQ(fifo.status, 1);
+        EXPECT_EQ(fifo.err, "ratiogen: pkg/tests/06: a FIFO, not a regular file\n");
+        EXPECT_NE(fifo.out.find("\n35 tests the judge will import: 1 FAILED\n"), std::string::npos)
+            << fifo.out;
+    }
     {
         SCOPED_TRACE("no metadata file");
         const TempDir empty;
