@@ -57,11 +57,13 @@ Record read_record(const std::string &dir) {
     if (!text)
         return {};
     std::string fault;
-    std::optional<Record> record = parse_record(*text, fault);
+    int line = 0;
+    std::optional<Record> record = parse_record(*text, fault, line);
     if (record && !layout_named(record->layout))
         fault = "it names a layout this program does not know, " + record->layout;
     if (!record || !fault.empty())
-        fail(path, fault + ": move it away to export into " + dir + " afresh");
+        fail(line > 0 ? path + ":" + std::to_string(line) : path,
+             fault + ": move it away to export into " + dir + " afresh");
     return *record;
 }
 

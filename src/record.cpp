@@ -57,18 +57,19 @@ std::string record_text(const Record &record) {
     return text;
 }
 
-std::optional<Record> parse_record(const std::string &text, std::string &fault) {
+std::optional<Record> parse_record(const std::string &text, std::string &fault, int &line) {
     Record record;
     bool has_first = false;
-    int line = 0;
+    line = 0;
     for (size_t at = 0; at < text.size();) {
         line++;
         const size_t end = text.find('\n', at);
         if (end == std::string::npos) {
-            fault = std::to_string(line) + ": the record is cut short: its last line has no newline";
+            fault = "the record is cut short: its last line has no newline";
             return std::nullopt;
         }
-        const std::string content = text.substr(at, end - at);
+        // A record that git or an editor gave CR LF line endings reads the same.
+        const std::string content = text.substr(at, end - at - (end > at && text[end - 1] == '\r' ? 1 : 0));
         at = end + 1;
         const size_t colon = content.find(": ");
         const std::string key = content.substr(0, colon),
@@ -92,12 +93,13 @@ std::optional<Record> parse_record(const std::string &text, std::string &fault) 
                  is_package_path(content.substr(checksum_size + 2)))
             record.files[content.substr(checksum_size + 2)] = content.substr(0, checksum_size);
         else {
-            fault = std::to_string(line) + ": expected a line of the record, found a line it never holds";
+            fault = "expected a line of the record, found one it never holds";
             return std::nullopt;
         }
     }
     if (record.layout.empty() || !has_first || record.platform.empty()) {
         fault = "the record names no layout, first number or platform";
+        line = 0;
         return std::nullopt;
     }
     return record;

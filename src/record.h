@@ -28,5 +28,6 @@ std::string checksum(const std::string &bytes);
 // The record as its file holds it, LF line endings.
 std::string record_text(const Record &record);
 
-// The record a file holds, or none, with the fault and its line in fault.
-std::optional<Record> parse_record(const std::string &text, std::string &fault);
+// The record a file holds, or none, with the fault in fault and its line in
+// line (0 where none applies).
+std::optional<Record> parse_record(const std::string &text, std::string &fault, int &line);
