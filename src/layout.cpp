@@ -8,21 +8,14 @@
 namespace {
 
 // A YAML string, double-quoted: a bare one can read as another type in YAML
-// 1.1, which the judges read (on is true, 0012 a number).
+// 1.1, which the judges read (on is true, 0012 a number). Its text holds no
+// control character (see printable).
 std::string yaml(const std::string &text) {
     std::string quoted = "\"";
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\')
             quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
+        quoted += c;
     }
     return quoted + "\"";
 }

@@ -1,0 +1,97 @@
+// The judges' metadata files as each judge's parser reads them, for package
+// names that YAML, XML and CMS's database each take otherwise: the whole
+// text over a table of names.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "layout.h"
+
+namespace {
+
+struct Name {
+    std::string given, yaml, xml, cms; // as typed, and as each text holds it
+};
+
+// Control characters and bytes that are not UTF-8 become _; characters that
+// are, kept whole; what YAML and XML must escape, escaped.
+const std::vector<Name> names = {
+    {"pkg", "pkg", "pkg", "pkg"},
+    {"Zeta-A_9z", "Zeta-A_9z", "Zeta-A_9z", "Zeta-A_9z"},
+    {"on & 0012", "on & 0012", "on &amp; 0012", "on___0012"},
+    {"a\"b\\c", "a\\\"b\\\\c", "a&quot;b\\c", "a_b_c"},
+    {"<x>'", "<x>'", "&lt;x&gt;&apos;", "_x__"},
+    {"a\x01"
+     "b\x1b\x7f",
+     "a_b__", "a_b__", "a_b__"},
+    {"a\xff"
+     "b",
+     "a_b", "a_b", "a_b"},
+    {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "_t_"},
+    {"\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", "__"},
+    {"\xc0\xaf", "__", "__", "__"},               // an overlong /
+    {"\xed\xa0\x80", "___", "___", "___"},        // a surrogate
+    {"\xf4\x90\x80\x80", "____", "____", "____"}, // past U+10FFFF
+    {"\xe2\x82", "__", "__", "__"},               // a character cut short
+};
+
+TEST(Metadata, EachJudgeReadsTheName) {
+    for (const Name &name : names) {
+        SCOPED_TRACE(name.given);
+        EXPECT_TRUE(std::regex_match(
+            metadata_text(*layout_named("icpc"), name.given, 15),
+            std::regex(
+                "name: \"" + std::regex_replace(name.yaml, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
+                "\"\nuuid: \"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\"\n")));
+        EXPECT_EQ(metadata_text(*layout_named("cms"), name.given, 0),
+                  "name: \"" + name.cms + "\"\ntitle: \"" + name.yaml +
+                      "\"\ninfile: \"\"\noutfile: \"\"\nn_input: 21\ntoken_mode: \"disabled\"\n");
+        EXPECT_EQ(metadata_text(*layout_named("polygon"), name.given, 1),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                  "<problem>\n"
+                  "    <names>\n"
+                  "        <name language=\"english\" value=\"" +
+                      name.xml +
+                      "\"/>\n"
+                      "    </names>\n"
+                      "    <judging input-file=\"\" output-file=\"\">\n"
+                      "        <testset name=\"tests\">\n"
+                      "            <time-limit>1000</time-limit>\n"
+                      "            <memory-limit>268435456</memory-limit>\n"
+                      "            <test-count>21</test-count>\n"
+                      "            <input-path-pattern>tests/%02d</input-path-pattern>\n"
+                      "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
+                      "        </testset>\n"
+                      "    </judging>\n"
+                      "</problem>\n");
+    }
+}
+
+// The count a metadata file gives, as the judge reads it, wherever it stands.
+TEST(Metadata, TheCountItGives) {
+    struct Case {
+        std::string format, text;
+        std::optional<int> count;
+    };
+    const std::vector<Case> cases = {
+        {"cms", "n_input: 35\n", 35},
+        {"cms", "name: \"x\"\nn_input:7\n", 7},
+        {"cms", "name: \"x\"\nmax_n_input: 9\n", std::nullopt},
+        {"cms", "name: \"x\"\n", std::nullopt},
+        {"polygon", "<problem><test-count>21</test-count></problem>", 21},
+        {"polygon", "<problem><test-count></test-count></problem>", std::nullopt},
+        {"icpc", "name: \"x\"\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format + ": " + c.text);
+        EXPECT_EQ(metadata_count(*layout_named(c.format), c.text), c.count);
+    }
+    // The text an export writes gives the count it wrote.
+    for (const std::string format : {"cms", "polygon"})
+        EXPECT_EQ(metadata_count(*layout_named(format), metadata_text(*layout_named(format), "p", 14)),
+                  format == "cms" ? 35 : 34);
+}
+
+} // namespace
