@@ -64,8 +64,8 @@ Verdict judge_input(const FileRead &file, JudgedTest &test) {
     if (at < file.bytes.size()) {
         next_line(file.bytes, at, 0, content);
         return Fault{static_cast<int>(std::min<long long>(count + 2, 1 << 30)),
-                     "expected the end of the file after " + std::to_string(count) + " pairs, found " +
-                         quoted(content)};
+                     "expected the end of the file after " + std::to_string(count) +
+                         (count == 1 ? " pair, found " : " pairs, found ") + quoted(content)};
     }
     return std::nullopt;
 }

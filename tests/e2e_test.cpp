@@ -1980,6 +1980,14 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
          "ratiogen: note: pkg/tests/37.a is beyond problem.xml's test-count: 35, and Polygon will not import "
          "it",
          "the judge will import no tests"},
+        {"a setter's count past this set's tests", "polygon",
+         [&] {
+             Entries tests = hand_made("polygon", 1, 14);
+             tests["problem.xml"] = "<problem><test-count>40</test-count></problem>\n";
+             return tests;
+         }(),
+         "ratiogen: note: pkg/tests/36 is missing, and Polygon stops there, after this set's tests",
+         "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
         {"names outside Polygon's pattern",
          "polygon",
          {{"problem.xml", xml}, {"tests/1", "0\n"}, {"tests/1.a", "0\n"}},
