@@ -110,5 +110,5 @@ Checked check_set(const std::optional<unsigned> &seed) {
              same_input_line(inputs(tests, false), [](int N) { return std::to_string(N); }) + seed_line +
              "\n";
     print(table);
-    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2)};
+    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2), inputs(tests, false)};
 }

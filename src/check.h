@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cover.h"
+
 // Checks tests 15 to 35 in the current directory, as the target platform
 // writes them: each input file exactly as a run writes one, each answer file
 // holding the answer the tally gives for its input, and every file byte for
@@ -16,6 +18,7 @@
 struct Checked {
     int status = 1;
     std::string seed;
+    SetPairs inputs; // the pairs of each test whose input is whole, by its number
 };
 Checked check_set(const std::optional<unsigned> &seed);
 

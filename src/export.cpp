@@ -141,7 +141,7 @@ void refuse_export(const std::string &dir) {
     print("nothing written to " + dir + ": the check found faults\n");
 }
 
-void export_set(const Layout &layout, const std::string &dir, int first, const std::string &seed) {
+void export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked) {
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
     const Record earlier = read_record(dir);
@@ -153,7 +153,8 @@ void export_set(const Layout &layout, const std::string &dir, int first, const s
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
                "the setter's files stand where the export would write");
     }
-    Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux", seed, {}, {}};
+    Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux",
+                  checked.seed,  {},    {}};
     std::vector<Change> changes;
     for (const auto &[relative, bytes] : test_files(layout, first)) {
         record.files[relative] = checksum(bytes);
@@ -174,5 +175,11 @@ void export_set(const Layout &layout, const std::string &dir, int first, const s
     print(written_line(dir, layout, new_metadata));
     for (const std::string &file : leftovers.kept)
         complain("note: " + file + " was changed after the last export: kept");
+    const std::string same = same_input_line(checked.inputs, [&](int N) {
+        return name_of(layout, {"", ""}, N - first_test + first);
+    });
+    if (!same.empty())
+        complain("note: " + same.substr(0, same.size() - 1) +
+                 ", which judges' tools warn of: make the set with --cover, or with another seed");
     report_import(layout, dir, record);
 }

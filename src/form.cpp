@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 #include "set.h"
@@ -8,18 +9,14 @@
 
 namespace {
 
-// A number as a run writes it: decimal digits, no sign, no leading zero, and
-// no more digits than the largest a run writes. Its value, or -1.
+// A number as a run writes it: decimal digits, no sign, no leading zero. Its
+// value, or -1; one too long for an int, INT_MAX, past every bound a run
+// draws, so that the bounds' message names it.
 int number(const std::string &text) {
-    if (text.empty() || text.size() > digits(a_modulus * k_modulus) || (text[0] == '0' && text.size() > 1))
+    if (text.empty() || (text[0] == '0' && text.size() > 1) ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return text.size() > 9 ? INT_MAX : std::stoi(text);
 }
 
 // Text that is not the ASCII a run writes, named for what it is.

@@ -35,7 +35,7 @@ int main(int argc, char **argv) {
         lock_directory(Turn::Read);
         const Checked checked = check_set(options.seed);
         if (options.layout && checked.status == 0)
-            export_set(*options.layout, options.export_dir, options.first, checked.seed);
+            export_set(*options.layout, options.export_dir, options.first, checked);
         else if (options.layout)
             refuse_export(options.export_dir);
         finish();

@@ -67,9 +67,21 @@ unsigned parse_seed(const char *text) {
 // runtimes' own messages differ, and name only the byte at fault, which may
 // be half of a character. A long option given a value it takes none of comes
 // back as '?' from glibc and as ':' from MinGW-w64, with optopt naming the
-// option it found, so the '=' tells that from a missing value.
-[[noreturn]] void bad_option(int found, const std::string &word) {
+// option it found, so the '=' tells that from a missing value. A long option
+// cut short to what begins two of them is named with both.
+[[noreturn]] void bad_option(int found, const std::string &word, const option *long_options) {
     const bool has_value = word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;
+    if (word.rfind("--", 0) == 0) {
+        const std::string given = word.substr(2, word.find('=') - 2);
+        std::string begun;
+        int count = 0;
+        for (const option *each = long_options; each->name && !given.empty(); each++)
+            if (std::string(each->name).rfind(given, 0) == 0 && given != each->name) {
+                begun += std::string(count++ == 0 ? "" : ", ") + "--" + each->name;
+            }
+        if (count > 1)
+            usage("option " + quote(word) + " is ambiguous: " + begun);
+    }
     if (found == ':' && !has_value)
         usage("option " + quote(word) + " needs a value");
     usage(has_value && optopt != 0 ? "option " + quote(word) + " takes no value"
@@ -232,7 +244,7 @@ Options parse_options(int argc, char **argv) {
             options.platform = platform_named(value);
             break;
         default:
-            bad_option(found, argv[optind > word ? optind - 1 : word]);
+            bad_option(found, argv[optind > word ? optind - 1 : word], long_options);
         }
     }
     operands.insert(operands.end(), argv + optind, argv + argc);

@@ -211,6 +211,8 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         {{"-hx"}, 2, Err, usage_error("unknown option '-hx'")},
         {{"-h-"}, 2, Err, usage_error("unknown option '-h-'")},
         {{"--=5"}, 2, Err, usage_error("unknown option '--=5'")},
+        {{"--c"}, 2, Err, usage_error("option '--c' is ambiguous: --check, --cover")},
+        {{"--c=5"}, 2, Err, usage_error("option '--c=5' is ambiguous: --check, --cover")},
         {{"-\u00e9"}, 2, Err, usage_error("unknown option '-\u00e9'")},
         {{"--help=1"}, 2, Err, usage_error("option '--help=1' takes no value")},
         {{"operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
@@ -910,6 +912,10 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
          {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 7\""}},
         {"b past 50 times a", write(in, with_row(2, "3 153")),
          {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 153\""}},
+        {"b with more digits than a run writes", write(in, with_row(2, "7 20300")),
+         {at + "2: expected b a multiple of 7 from 7 to 350, found \"7 20300\""}},
+        {"a too long for any number", write(in, with_row(2, "123456789012 3")),
+         {at + "2: expected a from 1 to 20, found \"123456789012 3\""}},
         {"b of 0", write(in, with_row(2, "3 0")), {at + "2: expected b a multiple of 3 from 3 to 150, found \"3 0\""}},
         {"a count past 100", write(in, with_row(1, "101")), {count_wanted + "\"101\""}},
         {"a byte-order mark", write(in, "\xEF\xBB\xBF" + whole), {in + ": the file starts with a UTF-8 byte-order mark"}},
@@ -1789,6 +1795,24 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         const Entries left = tree(backing.path / "pkg");
         EXPECT_EQ(left.size(), 1u);
     }
+}
+
+// An export of a set with tests alike says so, numbered as the package
+// numbers them, with the way out, since judges' tools warn of them.
+TEST(Export, NotesTestsWithTheSameInput) {
+    Entries copied = files_from_seed(777);
+    for (const auto &[from, to] : {std::pair{16, 21}, {16, 27}, {18, 30}}) {
+        copied[in_name(to)] = copied.at(in_name(from));
+        copied[out_name(to)] = copied.at(out_name(from));
+    }
+    const TempDir dir;
+    write_entries(dir.path, copied);
+    const Outcome result = run(dir.path, {"-e", "icpc", "pkg", "--first=1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "ratiogen: note: same input: tests 02, 07 and 13; tests 04 and 16, which judges' tools "
+              "warn of: make the set with --cover, or with another seed" +
+                  newline);
 }
 
 // A package checked as its judge will import it, writing nothing: each test
