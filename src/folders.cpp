@@ -28,6 +28,13 @@ bool exists(const std::string &path) {
     return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string not_a_folder(const std::string &path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return windows_reason(GetLastError());
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? "" : "a file, not a folder";
+}
+
 std::string current_folder() {
     wchar_t *path = _wgetcwd(nullptr, 0);
     std::string converted = path ? narrow(path) : ".";
@@ -88,6 +95,13 @@ bool is_folder(const std::string &path) {
 bool exists(const std::string &path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
+}
+
+std::string not_a_folder(const std::string &path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return system_reason();
+    return S_ISDIR(status.st_mode) ? "" : "a file, not a folder";
 }
 
 std::string current_folder() {

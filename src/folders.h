@@ -8,6 +8,11 @@
 // Whether a folder stands at path.
 bool is_folder(const std::string &path);
 
+// Why no folder stands at path: "a file, not a folder", or the system's
+// reason where what stands there cannot be told (a link that loops). Empty
+// where a folder stands there.
+std::string not_a_folder(const std::string &path);
+
 // Whether anything stands at path.
 bool exists(const std::string &path);
 

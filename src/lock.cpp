@@ -34,8 +34,10 @@ void say_waiting() {
                                        : "waiting for a run in this directory");
 }
 
-void say_unlocked(const std::string &reason) {
-    complain("cannot lock this directory (" + reason + "); " +
+// Why the lock could not be had: the lock's own refusal "(REASON)", or the
+// first test's file that could not be opened, ": .15.in: REASON".
+void say_unlocked(const std::string &why) {
+    complain("cannot lock this directory" + why + "; " +
              (turn_taken == Turn::Write
                   ? "a run here at the same time would mix its files with these"
                   : "a run here at the same time could change the files while they are read"));
@@ -74,7 +76,7 @@ void lock(Turn turn) {
         if (LockFileEx(file, exclusive, 0, 1, 0, &far_past))
             return;
     }
-    say_unlocked(windows_reason(GetLastError()));
+    say_unlocked(" (" + windows_reason(GetLastError()) + ")");
 }
 
 // A folder cannot be locked on Windows: a mutex named for the folder's own
@@ -132,7 +134,7 @@ void lock(Turn turn) {
         if (flock(held, exclusive) == 0)
             return;
     }
-    say_unlocked(std::strerror(errno));
+    say_unlocked(std::string(" (") + std::strerror(errno) + ")");
 }
 
 // flock on the folder itself, released by the system when the process ends.
@@ -168,7 +170,7 @@ void lock_directory(Turn turn) {
         const int error = errno;
         struct stat status {};
         if (error != ENOENT && !(stat(infile, &status) == 0 && irregular(status)))
-            say_unlocked(std::strerror(error));
+            say_unlocked(std::string(": ") + infile + ": " + std::strerror(error));
         return;
     }
     // A device or a FIFO there is no lock of this directory's: locking it

@@ -46,9 +46,13 @@ std::vector<std::string> make_folders(const std::string &path) {
             continue;
         }
         const int error = errno;
-        const std::string reason = system_reason();
-        if (!is_folder(folder))
-            fail(folder, error == EEXIST ? "a file, not a folder" : reason);
+        const std::string reason = system_reason(), problem = not_a_folder(folder);
+        if (problem.empty())
+            continue;
+        // Nothing is left of a path that cannot be made whole (one too long).
+        for (auto undone = made.rbegin(); undone != made.rend(); undone++)
+            remove_folder(*undone);
+        fail(folder, error == EEXIST ? problem : reason);
     }
     return made;
 }

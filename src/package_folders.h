@@ -11,7 +11,8 @@
 
 // Makes the folder and those it lies in, as mkdir -p does: one that exists
 // is taken as it is, and the first that cannot be made is named, or what
-// stands in its way. Returns those it made, outermost first.
+// stands in its way, once those made are removed again. Returns those it
+// made, outermost first.
 std::vector<std::string> make_folders(const std::string &path);
 
 // Makes the layout's folders under dir, adding those it made to made, and

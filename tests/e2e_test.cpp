@@ -1053,8 +1053,9 @@ TEST(FailingLock, AnUnopenableFirstTestIsSaid) {
     const Outcome result =
         Process(with_arguments({"--export=icpc", "pkg"}, program.command), dir.path, how).wait();
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "ratiogen: cannot lock this directory (Permission denied); a run here at the same "
-                          "time could change the files while they are read" +
+    EXPECT_EQ(result.err, "ratiogen: cannot lock this directory: " + in_name(first_test) +
+                              ": Permission denied; a run here at the same "
+                              "time could change the files while they are read" +
                               newline + "ratiogen: " + in_name(first_test) + ": Permission denied" + newline);
 }
 
@@ -1724,6 +1725,26 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "ratiogen: " + c.path + ": " + c.reason + newline);
         EXPECT_EQ(tree(dir.path), before);
+    }
+    // A link that loops, given as DIR, is named with the system's reason; a
+    // DIR too long for the system fails leaving no folder of it made.
+    if (platform == Platform::Linux) {
+        const TempDir dir;
+        write_entries(dir.path, set);
+        fs::create_symlink("loop", dir.path / "loop");
+        const Outcome looped = run(dir.path, {"--export=icpc", "loop"});
+        EXPECT_EQ(looped.status, 1);
+        EXPECT_EQ(looped.err, "ratiogen: loop: Too many levels of symbolic links\n");
+        std::string long_dir = "d";
+        while (long_dir.size() < 4200)
+            long_dir += "/" + std::string(200, 'd');
+        const Outcome too_long = run(dir.path, {"--export=icpc", long_dir});
+        EXPECT_EQ(too_long.status, 1);
+        const std::string reason = ": File name too long\n";
+        EXPECT_EQ(too_long.err.substr(too_long.err.size() - std::min(too_long.err.size(), reason.size())),
+                  reason);
+        fs::remove(dir.path / "loop");
+        EXPECT_EQ(entries(dir.path), set) << "a folder of the long path is left";
     }
     // A link to nothing, where the setter's metadata file would be (Wine
     // shows the program no Linux link as such).
