@@ -208,10 +208,19 @@ std::string find_seed(std::vector<Test> &tests, const Files &files) {
             mixed += ", " + ranges(of_older_run) + " an older run's";
         complain(mixed + "; run ratiogen again");
     }
+    // The tests the seed line does not count are named: newer ones, then
+    // faulty ones, so that the two add up to the set.
+    std::vector<int> faulty;
+    for (int N = first_test; N <= last_test; N++)
+        if (tests[N - first_test].input_fault || tests[N - first_test].answer_fault)
+            faulty.push_back(N);
+    std::string not_counted = newer.empty() ? "" : "not " + ranges(newer);
+    if (!faulty.empty())
+        not_counted += (not_counted.empty() ? "" : "; ") + ranges(faulty) + " faulty";
     const int of_set = static_cast<int>(of_seed.size());
     return "seed: " + std::to_string(set_seed) +
            (of_set == test_count
                 ? ""
                 : " for " + std::to_string(of_set) + " of " + std::to_string(test_count) + " tests") +
-           (newer.empty() ? "" : " (not " + ranges(newer) + ")");
+           (not_counted.empty() ? "" : " (" + not_counted + ")");
 }

@@ -1320,6 +1320,14 @@ TEST(Check, NamesTheTestsEditedAfterTheRun) {
     EXPECT_EQ(edited.err, "");
     EXPECT_EQ(edited.out, check_report(entries(dir.path),
                                        "seed: " + std::to_string(seed) + " for 20 of 21 tests (not 20)"));
+    // A broken test is named too, so that the tests counted and named are the set.
+    const std::string last_line = std::to_string(seed) + " for 19 of 21 tests (not 20; 19 faulty)" + newline;
+    write_entries(dir.path, {{out_name(19), "x"}});
+    const Outcome broken = run(dir.path, {"--check"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.out.size() > last_line.size() &&
+                broken.out.substr(broken.out.size() - last_line.size()) == last_line)
+        << broken.out;
 
     const TempDir spread;
     const Entries set = files_from_seed(seed);
