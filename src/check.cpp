@@ -15,12 +15,12 @@ namespace {
 
 Files files;
 
-// The pairs of the tests whose input is whole, or, with passed_only, also
-// passed the comparison with a seed's.
-SetPairs inputs(const std::vector<Test> &tests, bool passed_only) {
+// The pairs of the tests whose input is whole, whatever a comparison with a
+// seed's set found: the bounds and the inputs alike are the files'.
+SetPairs inputs(const std::vector<Test> &tests) {
     SetPairs read;
     for (int N = first_test; N <= last_test; N++)
-        if (passed_only ? !tests[N - first_test].input_fault : tests[N - first_test].input_whole)
+        if (tests[N - first_test].input_whole)
             read[N] = tests[N - first_test].pairs;
     return read;
 }
@@ -92,7 +92,7 @@ Checked check_set(const std::optional<unsigned> &seed) {
         report(in_name(N), tests[N - first_test].input_fault);
         report(out_name(N), tests[N - first_test].answer_fault);
     }
-    const std::string seed_line = seed ? "seed: " + std::to_string(*seed) : find_seed(tests, files);
+    const std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, files);
 
     std::string table = "test lines answer multiplier result\n";
     int failed = 0;
@@ -106,9 +106,8 @@ Checked check_set(const std::optional<unsigned> &seed) {
     }
     table += std::to_string(test_count) +
              " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-             "\n" + bounds_line(inputs(tests, true)) +
-             same_input_line(inputs(tests, false), [](int N) { return std::to_string(N); }) + seed_line +
-             "\n";
+             "\n" + bounds_line(inputs(tests)) +
+             same_input_line(inputs(tests), [](int N) { return std::to_string(N); }) + seed_line + "\n";
     print(table);
-    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2), inputs(tests, false)};
+    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2), inputs(tests)};
 }

@@ -87,6 +87,19 @@ std::set<unsigned> covering_from(const std::set<unsigned> &seconds) {
     return covering;
 }
 
+// What a seed line says of the tests it does not count: " for 18 of 21
+// tests (not 15-17; 20 faulty)", the tests not the seed's, then the faulty
+// ones, so that the tests counted and named are the set; "" for none.
+std::string counted(int of_seed, const std::vector<int> &others, const std::vector<int> &faulty) {
+    if (of_seed == test_count)
+        return "";
+    std::string named = others.empty() ? "" : "not " + ranges(others);
+    if (!faulty.empty())
+        named += (named.empty() ? "" : "; ") + ranges(faulty) + " faulty";
+    return " for " + (of_seed == 0 ? std::string("none") : std::to_string(of_seed)) + " of " +
+           std::to_string(test_count) + " tests" + (named.empty() ? "" : " (" + named + ")");
+}
+
 } // namespace
 
 void compare_with_seed(std::vector<Test> &tests, const Files &files, unsigned seed) {
@@ -112,6 +125,19 @@ void compare_with_seed(std::vector<Test> &tests, const Files &files, unsigned se
 // or written by a run of a seed not found, and is named in the seed line. A
 // test with no pairs is too common to tell a seed on its own: it is a seed's
 // only beside that seed's tests with pairs.
+std::string given_seed_line(const std::vector<Test> &tests, unsigned seed) {
+    std::vector<int> others, faulty;
+    for (int N = first_test; N <= last_test; N++) {
+        const Test &test = tests[N - first_test];
+        if (!test.input_whole || !test.answer_whole)
+            faulty.push_back(N);
+        else if (!test.ok())
+            others.push_back(N);
+    }
+    return "seed: " + std::to_string(seed) +
+           counted(test_count - static_cast<int>(others.size() + faulty.size()), others, faulty);
+}
+
 std::string find_seed(std::vector<Test> &tests, const Files &files) {
     std::set<unsigned> seconds;
     for (const auto &[name, file] : files)
@@ -208,19 +234,9 @@ std::string find_seed(std::vector<Test> &tests, const Files &files) {
             mixed += ", " + ranges(of_older_run) + " an older run's";
         complain(mixed + "; run ratiogen again");
     }
-    // The tests the seed line does not count are named: newer ones, then
-    // faulty ones, so that the two add up to the set.
     std::vector<int> faulty;
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].input_fault || tests[N - first_test].answer_fault)
             faulty.push_back(N);
-    std::string not_counted = newer.empty() ? "" : "not " + ranges(newer);
-    if (!faulty.empty())
-        not_counted += (not_counted.empty() ? "" : "; ") + ranges(faulty) + " faulty";
-    const int of_set = static_cast<int>(of_seed.size());
-    return "seed: " + std::to_string(set_seed) +
-           (of_set == test_count
-                ? ""
-                : " for " + std::to_string(of_set) + " of " + std::to_string(test_count) + " tests") +
-           (not_counted.empty() ? "" : " (" + not_counted + ")");
+    return "seed: " + std::to_string(set_seed) + counted(static_cast<int>(of_seed.size()), newer, faulty);
 }

@@ -805,6 +805,20 @@ TEST(Check, PassesTheProgramsOwnSet) {
     }
 }
 
+// Test numbers as a seed line names them: "15-17, 20".
+std::string ranges(const std::vector<int> &tests) {
+    std::string text;
+    for (size_t i = 0; i < tests.size(); i++) {
+        size_t last = i;
+        while (last + 1 < tests.size() && tests[last + 1] == tests[last] + 1)
+            last++;
+        text += (text.empty() ? "" : ", ") + std::to_string(tests[i]) +
+                (last > i ? "-" + std::to_string(tests[last]) : "");
+        i = last;
+    }
+    return text;
+}
+
 // Each kind of damage is named by its file and line, with status 1, and the
 // check writes nothing. The damage falls on the first test with three pairs
 // or more, of a set that is otherwise whole.
@@ -988,17 +1002,21 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         // A fault not of one file (no set, another platform's line endings)
         // fails every test, and leaves no input for the bounds.
         std::string faults;
-        std::set<int> failed, inputs_failed;
+        // Tests whose files break their form, and whole ones that are not the seed's.
+        std::set<int> faulty, inputs_failed, not_the_seeds;
         for (const std::string &fault : c.faults) {
             faults.append("ratiogen: ").append(fault).append(newline);
+            const bool by_seed = fault.find(": seed ") != std::string::npos;
             for (int test = first_test; test <= last_test; test++) {
                 const bool all = fault[0] != '.', input = fault.rfind(in_name(test) + ":", 0) == 0;
                 if (all || input || fault.rfind(out_name(test) + ":", 0) == 0)
-                    failed.insert(test);
-                if (all || input)
+                    (by_seed ? not_the_seeds : faulty).insert(test);
+                if ((all || input) && !by_seed)
                     inputs_failed.insert(test);
             }
         }
+        std::set<int> failed = faulty;
+        failed.insert(not_the_seeds.begin(), not_the_seeds.end());
         EXPECT_EQ(result.err, faults);
         EXPECT_EQ(result.status, failed.empty() ? 0 : 1);
         EXPECT_EQ(entries(dir.path), before);
@@ -1012,7 +1030,15 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         for (int test = first_test; test <= last_test; test++)
             table += failed.count(test) ? std::to_string(test).append(" [^\r\n]* FAILED").append(newline)
                                         : regex_literal(check_row(test, lines_of(before.at(in_name(test)))));
-        const std::string seed_line = c.arguments.size() > 1 ? "seed: " + c.arguments.back() : seed_not_found;
+        // With a seed, the line counts its tests and names the others, then
+        // the faulty ones (single tests in this table).
+        std::string seed_line = c.arguments.size() > 1 ? "seed: " + c.arguments.back() : seed_not_found;
+        const auto listed = [](const std::set<int> &tests) { return ranges({tests.begin(), tests.end()}); };
+        if (c.arguments.size() > 1 && !failed.empty())
+            seed_line += " for " + std::to_string(21 - failed.size()) + " of 21 tests (" +
+                         (not_the_seeds.empty() ? "" : "not " + listed(not_the_seeds)) +
+                         (!not_the_seeds.empty() && !faulty.empty() ? "; " : "") +
+                         (faulty.empty() ? "" : listed(faulty) + " faulty") + ")";
         table +=
             "21 tests checked: " + (failed.empty() ? "all ok" : std::to_string(failed.size()) + " FAILED");
         table += newline;
@@ -1020,6 +1046,28 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
         table += regex_literal(seed_line + newline);
         EXPECT_TRUE(std::regex_match(result.out, std::regex(table))) << result.out;
     }
+}
+
+// A check against a seed that did not make the set: the bounds and inputs
+// are the files' still, and the seed line says how many tests are that
+// seed's, naming the others.
+TEST(Check, AgainstAnotherSeedSaysHowManyAreIts) {
+    const Entries set = files_from_seed(778), other = files_from_seed(777);
+    std::vector<int> not_its;
+    for (int N = first_test; N <= last_test; N++)
+        if (set.at(in_name(N)) != other.at(in_name(N)) || set.at(out_name(N)) != other.at(out_name(N)))
+            not_its.push_back(N);
+    ASSERT_FALSE(not_its.empty());
+    const int its = last_test - first_test + 1 - static_cast<int>(not_its.size());
+    const TempDir dir;
+    write_entries(dir.path, set);
+    const Outcome result = run(dir.path, {"--check", "--seed", "777"});
+    EXPECT_EQ(result.status, 1);
+    const std::string last = bounds_line(set) + same_input_line(set) + "seed: 777 for " +
+                             (its == 0 ? std::string("none") : std::to_string(its)) + " of 21 tests (not " +
+                             ranges(not_its) + ")" + newline;
+    EXPECT_TRUE(result.out.size() > last.size() && result.out.substr(result.out.size() - last.size()) == last)
+        << result.out;
 }
 
 // A check takes its turn as a run does: it waits for a run writing the set,
