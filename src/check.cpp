@@ -71,12 +71,13 @@ Checked check_set(const std::optional<unsigned> &seed) {
     if (!any_file)
         complain("no set here: none of " + in_name(first_test) + " to " + out_name(last_test) + " exists");
     else if (other_platform)
-        complain(
-            target == Platform::Windows
-                ? "every input file ends its lines with LF, as the Linux program writes them: check with "
-                  "--platform=linux, or convert them with unix2dos"
-                : "every input file ends its lines with CR LF, as the Windows program writes them: check "
-                  "with --platform=windows, or convert them with dos2unix");
+        // Most often git converted them on checkout; rarely, the other program wrote them.
+        complain(std::string("every input file ends its lines with ") +
+                 (target == Platform::Windows ? "LF" : "CR LF") +
+                 ": where git converted them, add the .gitattributes line '.* -text' (or set "
+                 "core.autocrlf=false) and check them out again; a set the " +
+                 (target == Platform::Windows ? "Linux program wrote checks with --platform=linux"
+                                              : "Windows program wrote checks with --platform=windows"));
     // What was read is no set of this platform's: the one line says it, with
     // the faults of the answers, whose form is the same on both platforms.
     if (!any_file)

@@ -168,13 +168,13 @@ TEST(Platform, ChecksThatPlatformsSet) {
     const Outcome untold = run(dir.path, {"--check"});
     EXPECT_EQ(untold.status, 1);
     EXPECT_EQ(untold.out, "");
+    const std::string git_way_out = ": where git converted them, add the .gitattributes line '.* -text' (or "
+                                    "set core.autocrlf=false) and check them out again; a set the ";
     EXPECT_EQ(untold.err, platform == Platform::Linux
-                              ? "ratiogen: every input file ends its lines with CR LF, as the Windows "
-                                "program writes them: check "
-                                "with --platform=windows, or convert them with dos2unix\n"
-                              : "ratiogen: every input file ends its lines with LF, as the Linux program "
-                                "writes them: check with "
-                                "--platform=linux, or convert them with unix2dos\r\n");
+                              ? "ratiogen: every input file ends its lines with CR LF" + git_way_out +
+                                    "Windows program wrote checks with --platform=windows\n"
+                              : "ratiogen: every input file ends its lines with LF" + git_way_out +
+                                    "Linux program wrote checks with --platform=linux\r\n");
     EXPECT_EQ(entries(dir.path), largest);
 }
 
@@ -908,9 +908,11 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
                                                                         other_ending)}});
          },
          {std::string("every input file ends its lines with ") +
-          (platform == Platform::Linux
-               ? "CR LF, as the Windows program writes them: check with --platform=windows, or convert them with dos2unix"
-               : "LF, as the Linux program writes them: check with --platform=linux, or convert them with unix2dos")}},
+          (platform == Platform::Linux ? "CR LF" : "LF") +
+          ": where git converted them, add the .gitattributes line '.* -text' (or set core.autocrlf=false) and "
+          "check them out again; a set the " +
+          (platform == Platform::Linux ? "Windows program wrote checks with --platform=windows"
+                                       : "Linux program wrote checks with --platform=linux")}},
         {"a leading zero", write(in, with_row(2, "0" + rows[1])), {pair_at("\"0" + rows[1] + "\"")}},
         {"a sign", write(in, with_row(2, "+" + rows[1])), {pair_at("\"+" + rows[1] + "\"")}},
         {"two spaces", write(in, with_row(2, std::regex_replace(rows[1], std::regex(" "), "  "))),
