@@ -43,6 +43,10 @@ no_build_path() { # SOURCE_DIR FILE...: grep finds none (1), not fails (2)
     [ "$status" -eq 1 ]
 }
 contains() { grep -F -- "$2" "$1" >/dev/null; } # FILE TEXT
+users_readme() { # README VERSION: how to use the version, and no build or test command
+    [ "$(head -1 "$1")" = "# ratiogen $2" ] && contains "$1" "## What it writes" &&
+        ! grep -E -- "scripts/(build|test)|cmake --|## Building" "$1" >/dev/null
+}
 clean_manual() { # PAGE
     local lint
     [ -f "$1" ] && lint=$(mandoc -T lint -W warning "$1" 2>&1) && [ -z "$lint" ]

@@ -134,4 +134,8 @@ check "no build path in the .buildinfo" no_build_path "$source" "$dist/$buildinf
 check "the manual page is clean" clean_manual "$unpacked/$linux/share/man/man1/ratiogen.1"
 check "the manual page gives the version" contains "$unpacked/$linux/share/man/man1/ratiogen.1" "$version"
 check "the Windows archive's manual is a page with the options" contains "$unpacked/$windows/ratiogen.html" "--seed"
+# The README that ships is a user's: no command that builds ratiogen, which fails outside its source tree.
+for readme in "$unpacked/$linux/share/doc/ratiogen/README.md" "$unpacked/$windows/README.md"; do
+    check "$(basename "$(dirname "$readme")")'s README is a user's" users_readme "$readme" "$version"
+done
 exit "$failed"
