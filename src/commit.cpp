@@ -13,7 +13,9 @@ constexpr char temporary_mark[] = ".ratiogen-";
 // The temporary file that a file of path is written under before it is
 // renamed: ".NAME.ratiogen-PID-K" beside it.
 std::string temporary_of(const std::string &path, unsigned attempt) {
-    const size_t slash = path.rfind('/') + 1;
+    size_t slash = path.size();
+    while (slash > 0 && !is_separator(path[slash - 1]))
+        slash--;
     return path.substr(0, slash) + "." + path.substr(slash) + temporary_mark + std::to_string(process_id()) +
            "-" + std::to_string(attempt);
 }

@@ -19,6 +19,8 @@
 #ifdef _WIN32
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+char separator_in(const std::string &path) { return path.find('\\') != std::string::npos ? '\\' : '/'; }
+
 bool is_folder(const std::string &path) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -86,6 +88,8 @@ std::vector<std::string> folder_entries(const std::string &path) {
 bool current_folder_gone() { return false; }
 #else
 bool is_separator(char c) { return c == '/'; }
+
+char separator_in(const std::string &) { return '/'; }
 
 bool is_folder(const std::string &path) {
     struct stat status {};

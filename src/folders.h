@@ -33,6 +33,10 @@ std::string current_folder();
 // Whether c separates the folders of a path.
 bool is_separator(char c);
 
+// The separator a path is typed with: on Windows a backslash where it holds
+// one, else (and elsewhere) a slash.
+char separator_in(const std::string &path);
+
 // Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
 int make_folder(const std::string &path);
 

@@ -121,7 +121,12 @@ std::string under(const std::string &dir, const std::string &relative) {
     size_t end = dir.size();
     while (end > 1 && is_separator(dir[end - 1]))
         end--;
-    return dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : "/") + relative;
+    // One separator in a path: the one dir was typed with.
+    const char separator = separator_in(dir);
+    std::string joined = dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : std::string(1, separator));
+    for (const char c : relative)
+        joined += c == '/' ? separator : c;
+    return joined;
 }
 
 Import read_as_judge(const Layout &layout, const std::string &dir) {

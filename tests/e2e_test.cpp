@@ -1876,6 +1876,19 @@ TEST(Export, FailsNamingWhatStoppedIt) {
     }
 }
 
+// A path the program names has one separator: on Windows, the one DIR was
+// typed with; on Linux a backslash is a character of a name.
+TEST(Export, NamesPathsWithTheSeparatorTyped) {
+    const TempDir dir;
+    write_entries(dir.path, files_from_seed(777));
+    const Outcome result = run(dir.path, {"-e", "icpc", "pkg\\sub"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string written = platform == Platform::Windows
+                                    ? "21 tests written to pkg\\sub\\data\\secret, and pkg\\sub\\problem.yaml"
+                                    : "21 tests written to pkg\\sub/data/secret, and pkg\\sub/problem.yaml";
+    EXPECT_NE(result.out.find(newline + written + newline), std::string::npos) << result.out;
+}
+
 // An export of a set with tests alike says so, numbered as the package
 // numbers them, with the way out, since judges' tools warn of them.
 TEST(Export, NotesTestsWithTheSameInput) {
