@@ -32,8 +32,8 @@ std::vector<std::pair<std::string, std::string>> test_files(const Layout &layout
 
 // Why the files of the tests numbered from first may not be written: one
 // line for each that is the setter's.
-std::vector<std::string> kept_files(const std::string &dir, const Layout &layout, const Record &earlier,
-                                    int first) {
+std::vector<std::string> files_in_the_way(const std::string &dir, const Layout &layout, const Record &earlier,
+                                          int first) {
     std::vector<std::string> kept;
     for (const auto &[relative, bytes] : test_files(layout, first)) {
         const std::string why = why_kept(dir, earlier, relative, bytes);
@@ -55,7 +55,7 @@ std::optional<int> fitting_first(const std::string &dir, const Layout &layout, c
     for (int first = layout.lowest; first <= largest_first; first++) {
         if (count && needed_count(layout, first + test_count - 1) > *count)
             break;
-        if (kept_files(dir, layout, earlier, first).empty()) {
+        if (files_in_the_way(dir, layout, earlier, first).empty()) {
             fitting = first;
             if (!count)
                 break;
@@ -145,7 +145,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
     const Record earlier = read_record(dir);
-    const std::vector<std::string> kept = kept_files(dir, layout, earlier, first);
+    const std::vector<std::string> kept = files_in_the_way(dir, layout, earlier, first);
     if (!kept.empty()) {
         const std::optional<int> fits = fitting_first(dir, layout, earlier, std::nullopt);
         refuse(dir, kept,
