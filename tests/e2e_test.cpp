@@ -1725,7 +1725,8 @@ TEST(Export, KeepsTheRestOfThePackage) {
         write_entries(again.path / "pkg", setters);
         write_entries(again.path / "pkg", {{temporary(true, 17, "2147483647"), "cut sh"},
                                            {temporary(true, 18, std::to_string(getpid())), "cut"},
-                                           {temporary(false, 20, "1"), "cut"}});
+                                           {temporary(false, 20, "1"), "cut"},
+                                           {"." + record_name + ".ratiogen-7-0", "cut"}});
         const Outcome replaced = run(again.path, {"-e", format, "-s", "778", "--", "pkg"});
         expect_export_said(replaced, again.path, "pkg", format, default_first(format),
                            check_report(other, "seed: 778"), false);
@@ -1887,6 +1888,28 @@ TEST(Export, NamesPathsWithTheSeparatorTyped) {
                                     ? "21 tests written to pkg\\sub\\data\\secret, and pkg\\sub\\problem.yaml"
                                     : "21 tests written to pkg\\sub/data/secret, and pkg\\sub/problem.yaml";
     EXPECT_NE(result.out.find(newline + written + newline), std::string::npos) << result.out;
+    // A last component of one letter after a separator.
+    fs::create_directories(dir.path / "o");
+    const Outcome short_name = run(dir.path, {"-e", "icpc", "o/p"});
+    EXPECT_NE(
+        short_name.out.find(newline + "21 tests written to o/p/data/secret, and o/p/problem.yaml" + newline),
+        std::string::npos)
+        << short_name.out;
+}
+
+// A package's metadata names it after the folder DIR stands for: "." the
+// current one, "o/.." the one that holds o.
+TEST(Export, NamesThePackageForTheFolderItIs) {
+    for (const std::string dir_typed : {".", "o/.."}) {
+        SCOPED_TRACE(dir_typed);
+        const TempDir dir;
+        write_entries(dir.path, files_from_seed(777));
+        fs::create_directories(dir.path / "o");
+        const Outcome result = run(dir.path, {"-e", "icpc", dir_typed});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string metadata = read_file(dir.path / "problem.yaml");
+        EXPECT_EQ(metadata.substr(0, metadata.find('\n')), "name: \"" + dir.path.filename().string() + "\"");
+    }
 }
 
 // An export of a set with tests alike says so, numbered as the package
@@ -2042,6 +2065,12 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
         EXPECT_EQ(fifo.err, "ratiogen: pkg/tests/06: a FIFO, not a regular file\n");
         EXPECT_NE(fifo.out.find("\n35 tests the judge will import: 1 FAILED\n"), std::string::npos)
             << fifo.out;
+    }
+    {
+        SCOPED_TRACE("no folder");
+        const Outcome none = run(dir.path, {"--check=cms", "nothere"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "no package in nothere: it is not a folder" + newline);
     }
     {
         SCOPED_TRACE("no metadata file");
