@@ -97,21 +97,22 @@ void require_count(const std::string &dir, const Layout &layout, const Record &e
 // The metadata file: written where there is none; the earlier export's
 // written anew where it holds a count, as it was elsewhere; the setter's
 // never changed. Adds the change it needs, and lists it in the record where
-// it is the program's.
-void plan_metadata(const std::string &dir, const Layout &layout, const Record &earlier, Record &record,
+// it is the program's. Returns whether the package had none.
+bool plan_metadata(const std::string &dir, const Layout &layout, const Record &earlier, Record &record,
                    std::vector<Change> &changes) {
     const std::string path = under(dir, layout.metadata);
     const std::optional<std::string> there = contents(path);
     const auto listed = earlier.files.find(layout.metadata);
     if (there && (listed == earlier.files.end() || listed->second != checksum(*there))) {
         require_count(dir, layout, earlier, *there, record.first);
-        return;
+        return false;
     }
     const std::string text =
         there && !layout.counts_tests() ? *there : metadata_text(layout, package_name(dir), record.first);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
         changes.push_back({path, text, there});
+    return !there;
 }
 
 // Removes the temporaries that stopped exports left of any name an export
@@ -160,8 +161,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
         record.files[relative] = checksum(bytes);
         changes.push_back({under(dir, relative), bytes, contents(under(dir, relative))});
     }
-    const bool new_metadata = !contents(under(dir, layout.metadata));
-    plan_metadata(dir, layout, earlier, record, changes);
+    const bool new_metadata = plan_metadata(dir, layout, earlier, record, changes);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 
