@@ -3,21 +3,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "cover.h"
+#include "bounds.h"
 #include "form.h"
 #include "os.h"
 #include "output.h"
 #include "platform.h"
-#include "runs.h"
-#include "set.h"
+#include "seed_search.h"
 
 namespace {
 
-Files files;
-
 // The pairs of the tests whose input is whole, whatever a comparison with a
 // seed's set found: the bounds and the inputs alike are the files'.
-SetPairs inputs(const std::vector<Test> &tests) {
+SetPairs inputs(const std::vector<TestResult> &tests) {
     SetPairs read;
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].input_whole)
@@ -34,9 +31,10 @@ void report(const std::string &name, const Verdict &fault) {
         complain(name + ": " + fault->what);
 }
 
-// Reads test N's files, answers two bytes past their largest to tell one that
-// goes on, and judges them by their form, on the target platform.
-Test check_test(int N) {
+// Reads test N's files into files, answers two bytes past their largest to
+// tell one that goes on, and judges them by their form, on the target
+// platform.
+TestResult check_test(int N, Files &files) {
     const FileRead &input = files[in_name(N)] = read_at_most(in_name(N), largest_input);
     const FileRead &answer = files[out_name(N)] = read_at_most(out_name(N), largest_answer + 1);
     return judge_test(input, answer, in_name(N), stored_newline());
@@ -44,11 +42,11 @@ Test check_test(int N) {
 
 // Whether every input file is whole once read with the other platform's line
 // endings, and so the other platform's.
-bool all_of_the_other_platform(const std::vector<Test> &tests) {
+bool all_of_the_other_platform(const std::vector<TestResult> &tests, const Files &files) {
     const std::string other = target == Platform::Windows ? "\n" : "\r\n";
     for (int N = first_test; N <= last_test; N++) {
-        Test as_other;
-        const FileRead &input = files[in_name(N)];
+        TestResult as_other;
+        const FileRead &input = files.at(in_name(N));
         if (tests[N - first_test].input_whole || !input.failure.empty() ||
             check_input(input, other, as_other))
             return false;
@@ -56,59 +54,68 @@ bool all_of_the_other_platform(const std::vector<Test> &tests) {
     return true;
 }
 
-} // namespace
+// The line that says the inputs are the other platform's: most often git
+// converted them on checkout; rarely, the other program wrote them.
+std::string other_platform_line() {
+    return std::string("every input file ends its lines with ") +
+           (target == Platform::Windows ? "LF" : "CR LF") +
+           ": where git converted them, add the .gitattributes line '.* -text' (or set "
+           "core.autocrlf=false) and check them out again; a set the " +
+           (target == Platform::Windows ? "Linux program wrote checks with --platform=linux"
+                                        : "Windows program wrote checks with --platform=windows");
+}
 
-const std::string &checked_file(const std::string &name) { return files.at(name).bytes; }
-
-Checked check_set(const std::optional<unsigned> &seed) {
-    std::vector<Test> tests;
-    bool any_file = false;
-    for (int N = first_test; N <= last_test; N++) {
-        tests.push_back(check_test(N));
-        any_file = any_file || files[in_name(N)].exists || files[out_name(N)].exists;
-    }
-    const bool other_platform = all_of_the_other_platform(tests);
-    if (!any_file)
-        complain("no set here: none of " + in_name(first_test) + " to " + out_name(last_test) + " exists");
-    else if (other_platform)
-        // Most often git converted them on checkout; rarely, the other program wrote them.
-        complain(std::string("every input file ends its lines with ") +
-                 (target == Platform::Windows ? "LF" : "CR LF") +
-                 ": where git converted them, add the .gitattributes line '.* -text' (or set "
-                 "core.autocrlf=false) and check them out again; a set the " +
-                 (target == Platform::Windows ? "Linux program wrote checks with --platform=linux"
-                                              : "Windows program wrote checks with --platform=windows"));
-    // What was read is no set of this platform's: the one line says it, with
-    // the faults of the answers, whose form is the same on both platforms.
-    if (!any_file)
-        return {};
-    if (other_platform) {
-        for (int N = first_test; N <= last_test; N++)
-            report(out_name(N), tests[N - first_test].answer_fault);
-        return {};
-    }
-    if (seed)
-        compare_with_seed(tests, files, *seed);
-    for (int N = first_test; N <= last_test; N++) {
-        report(in_name(N), tests[N - first_test].input_fault);
-        report(out_name(N), tests[N - first_test].answer_fault);
-    }
-    const std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, files);
-
+// The table of the tests and the lines under it, the seed line last.
+std::string table_of(const std::vector<TestResult> &tests, const std::string &seed_line, int &failed) {
     std::string table = "test lines answer multiplier result\n";
-    int failed = 0;
+    failed = 0;
     for (int N = first_test; N <= last_test; N++) {
-        const Test &test = tests[N - first_test];
+        const TestResult &test = tests[N - first_test];
         char line[128];
         std::snprintf(line, sizeof line, "%-4d %-5s %-6s %-10s %s\n", N, test.lines.c_str(),
                       test.answer.c_str(), test.multiplier.c_str(), test.ok() ? "ok" : "FAILED");
         table += line;
         failed += test.ok() ? 0 : 1;
     }
-    table += std::to_string(test_count) +
-             " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-             "\n" + bounds_line(inputs(tests)) +
-             same_input_line(inputs(tests), [](int N) { return std::to_string(N); }) + seed_line + "\n";
-    print(table);
-    return {failed == 0 ? 0 : 1, seed_line.substr(seed_line.find(": ") + 2), inputs(tests)};
+    return table + std::to_string(test_count) +
+           " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
+           "\n" + bounds_line(inputs(tests)) +
+           same_input_line(inputs(tests), [](int N) { return std::to_string(N); }) + seed_line + "\n";
+}
+
+} // namespace
+
+Checked check_set(const std::optional<unsigned> &seed) {
+    Checked checked;
+    std::vector<TestResult> tests;
+    bool any_file = false;
+    for (int N = first_test; N <= last_test; N++) {
+        tests.push_back(check_test(N, checked.files));
+        any_file = any_file || checked.files[in_name(N)].exists || checked.files[out_name(N)].exists;
+    }
+    // What was read is no set of this platform's: the one line says it, with
+    // the faults of the answers, whose form is the same on both platforms.
+    if (!any_file) {
+        complain("no set here: none of " + in_name(first_test) + " to " + out_name(last_test) + " exists");
+        return checked;
+    }
+    if (all_of_the_other_platform(tests, checked.files)) {
+        complain(other_platform_line());
+        for (int N = first_test; N <= last_test; N++)
+            report(out_name(N), tests[N - first_test].answer_fault);
+        return checked;
+    }
+    if (seed)
+        compare_with_seed(tests, checked.files, *seed);
+    for (int N = first_test; N <= last_test; N++) {
+        report(in_name(N), tests[N - first_test].input_fault);
+        report(out_name(N), tests[N - first_test].answer_fault);
+    }
+    const std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
+    int failed = 0;
+    print(table_of(tests, seed_line, failed));
+    checked.status = failed == 0 ? 0 : 1;
+    checked.seed = seed_line.substr(seed_line.find(": ") + 2);
+    checked.inputs = inputs(tests);
+    return checked;
 }

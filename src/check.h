@@ -4,7 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "cover.h"
+#include "runs.h"
+#include "set.h"
+
+// What a check found: the exit status, the seed line's finding ("777", "not
+// found"), the files as read, and the pairs of each test whose input is
+// whole, by its number.
+struct Checked {
+    int status = 1;
+    std::string seed;
+    Files files;
+    SetPairs inputs;
+};
 
 // Checks tests 15 to 35 in the current directory, as the target platform
 // writes them: each input file exactly as a run writes one, each answer file
@@ -13,14 +24,5 @@
 // files' times, which also tells a set that two runs left mixed. Names the
 // first fault of each damaged file on standard error, prints a table of the
 // tests on standard output, the bounds they reach and the seed, and returns
-// the exit status: 0 when every test is whole and right, else 1, with the
-// seed line's finding ("777", "not found").
-struct Checked {
-    int status = 1;
-    std::string seed;
-    SetPairs inputs; // the pairs of each test whose input is whole, by its number
-};
+// what it found: status 0 when every test is whole and right, else 1.
 Checked check_set(const std::optional<unsigned> &seed);
-
-// A file's bytes as check_set read them.
-const std::string &checked_file(const std::string &name);

@@ -5,6 +5,8 @@
 #include "folders.h"
 #include "os.h"
 #include "output.h"
+#include "text.h"
+#include "this_process.h"
 
 namespace {
 
@@ -28,10 +30,7 @@ std::string temporary_for(const std::string &name) {
         return "";
     const std::string numbers = name.substr(mark + sizeof temporary_mark - 1);
     const size_t dash = numbers.find('-');
-    const auto digits_only = [](const std::string &text) {
-        return !text.empty() && text.size() <= 10 &&
-               text.find_first_not_of("0123456789") == std::string::npos;
-    };
+    const auto digits_only = [](const std::string &text) { return text.size() <= 10 && decimal(text); };
     if (dash == std::string::npos || !digits_only(numbers.substr(0, dash)) ||
         !digits_only(numbers.substr(dash + 1)))
         return "";

@@ -1,80 +1,11 @@
 #include "cover.h"
 
 #include <cstdlib>
+#include <string>
 
+#include "bounds.h"
 #include "output.h"
-#include "platform.h"
 #include "set.h"
-
-SetPairs drawn_set(unsigned seed) {
-    seed_draws(seed, true);
-    SetPairs tests;
-    for (int N = first_test; N <= last_test; N++) {
-        Pairs &pairs = tests[N];
-        pairs.resize(static_cast<size_t>(draw_count()));
-        for (auto &pair : pairs)
-            pair = draw_pair();
-    }
-    return tests;
-}
-
-namespace {
-
-// The bounds of the draws, one bit each in reached(), in this order.
-const std::string bound_names[] = {"n=0", "n=" + std::to_string(count_modulus - 1),
-                                   "a=1", "a=" + std::to_string(a_modulus),
-                                   "k=1", "k=" + std::to_string(k_modulus)};
-constexpr unsigned all_bounds = (1u << 6) - 1;
-
-// The bounds that one test's pairs reach.
-unsigned reached(const Pairs &pairs) {
-    unsigned bits = (pairs.empty() ? 1u : 0u) | (pairs.size() == count_modulus - 1 ? 2u : 0u);
-    for (const auto &[a, b] : pairs)
-        bits |= (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
-                (b == a * k_modulus ? 32u : 0u);
-    return bits;
-}
-
-} // namespace
-
-std::vector<std::string> missed_bounds(const SetPairs &tests) {
-    unsigned bits = 0;
-    for (const auto &[N, pairs] : tests)
-        bits |= reached(pairs);
-    std::vector<std::string> missed;
-    for (unsigned bound = 0; bound < 6; bound++)
-        if ((bits & (1u << bound)) == 0)
-            missed.push_back(bound_names[bound]);
-    return missed;
-}
-
-std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
-    std::map<Pairs, std::vector<int>> by_pairs;
-    for (const auto &[N, pairs] : tests)
-        by_pairs[pairs].push_back(N);
-    std::map<int, std::vector<int>> groups; // by their first test
-    for (const auto &[pairs, numbers] : by_pairs)
-        if (numbers.size() > 1)
-            groups[numbers.front()] = numbers;
-    std::vector<std::vector<int>> ordered;
-    ordered.reserve(groups.size());
-    for (const auto &[first, numbers] : groups)
-        ordered.push_back(numbers);
-    return ordered;
-}
-
-// Without the names of missed_bounds and the groups of same_inputs: a
-// search tests hundreds of sets.
-bool covers(const SetPairs &tests) {
-    unsigned bits = 0;
-    for (auto test = tests.begin(); test != tests.end(); ++test) {
-        bits |= reached(test->second);
-        for (auto earlier = tests.begin(); earlier != test; ++earlier)
-            if (earlier->second == test->second)
-                return false;
-    }
-    return bits == all_bounds;
-}
 
 std::optional<unsigned> first_covering(unsigned start) {
     unsigned seed = start;
@@ -95,19 +26,14 @@ unsigned choose_covering_seed(unsigned start) {
     return *seed;
 }
 
-std::string bounds_line(const SetPairs &tests) {
-    std::string missed;
-    for (const std::string &bound : missed_bounds(tests))
-        missed += (missed.empty() ? "" : ", ") + bound;
-    return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
-}
-
-std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name) {
-    std::string line;
-    for (const std::vector<int> &numbers : same_inputs(tests)) {
-        line += line.empty() ? "same input: tests " : "; tests ";
-        for (size_t i = 0; i < numbers.size(); i++)
-            line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + name(numbers[i]);
+std::set<unsigned> covering_from(const std::set<unsigned> &seconds) {
+    std::set<unsigned> covering;
+    std::optional<unsigned> found;
+    for (const unsigned second : seconds) {
+        if (!found || *found < second)
+            found = first_covering(second);
+        if (found)
+            covering.insert(*found);
     }
-    return line.empty() ? "" : line + "\n";
+    return covering;
 }

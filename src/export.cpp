@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "bounds.h"
 #include "check.h"
 #include "commit.h"
 #include "lock.h"
@@ -17,26 +18,35 @@
 
 namespace {
 
+// What an export writes into, and from: the package's directory, its
+// layout, the last export's record there, and the set's files as checked.
+struct Into {
+    const std::string &dir;
+    const Layout &layout;
+    const Record &earlier;
+    const Files &set;
+};
+
 // The files of the set's tests numbered from first, by their paths under
 // the package's directory, in the order they are written.
-std::vector<std::pair<std::string, std::string>> test_files(const Layout &layout, int first) {
+std::vector<std::pair<std::string, std::string>> test_files(const Into &into, int first) {
+    const Layout &layout = into.layout;
     std::vector<std::pair<std::string, std::string>> files;
     for (int N = first_test; N <= last_test; N++) {
         const int number = N - first_test + first;
         files.emplace_back(name_of(layout, layout.input, number),
-                           with_lf(checked_file(in_name(N)), stored_newline()));
-        files.emplace_back(name_of(layout, layout.answer, number), checked_file(out_name(N)) + "\n");
+                           with_lf(into.set.at(in_name(N)).bytes, stored_newline()));
+        files.emplace_back(name_of(layout, layout.answer, number), into.set.at(out_name(N)).bytes + "\n");
     }
     return files;
 }
 
 // Why the files of the tests numbered from first may not be written: one
 // line for each that is the setter's.
-std::vector<std::string> files_in_the_way(const std::string &dir, const Layout &layout, const Record &earlier,
-                                          int first) {
+std::vector<std::string> files_in_the_way(const Into &into, int first) {
     std::vector<std::string> kept;
-    for (const auto &[relative, bytes] : test_files(layout, first)) {
-        const std::string why = why_kept(dir, earlier, relative, bytes);
+    for (const auto &[relative, bytes] : test_files(into, first)) {
+        const std::string why = why_kept(into.dir, into.earlier, relative, bytes);
         if (!why.empty())
             kept.push_back(why);
     }
@@ -49,13 +59,13 @@ int needed_count(const Layout &layout, int last) { return last - layout.lowest +
 // A first number at which the export replaces none of the setter's files,
 // and that a setter's count covers where one is given: the lowest, or with a
 // count the highest it covers. None where none does.
-std::optional<int> fitting_first(const std::string &dir, const Layout &layout, const Record &earlier,
-                                 std::optional<int> count) {
+std::optional<int> fitting_first(const Into &into, std::optional<int> count) {
+    const Layout &layout = into.layout;
     std::optional<int> fitting;
     for (int first = layout.lowest; first <= largest_first; first++) {
         if (count && needed_count(layout, first + test_count - 1) > *count)
             break;
-        if (files_in_the_way(dir, layout, earlier, first).empty()) {
+        if (files_in_the_way(into, first).empty()) {
             fitting = first;
             if (!count)
                 break;
@@ -71,22 +81,22 @@ std::optional<int> fitting_first(const std::string &dir, const Layout &layout, c
     for (size_t i = 0; i < faults.size(); i++)
         complain(faults[i] + (i + 1 < faults.size() ? "" : way_out));
     print("nothing written to " + dir + ": " + reason + "\n");
-    finish();
+    close_standard_output();
     std::exit(EXIT_FAILURE);
 }
 
 // The setter's metadata file is never changed: where its count leaves out a
 // test the export writes, the export is refused.
-void require_count(const std::string &dir, const Layout &layout, const Record &earlier,
-                   const std::string &text, int first) {
+void require_count(const Into &into, const std::string &text, int first) {
+    const Layout &layout = into.layout;
     const std::optional<int> count = metadata_count(layout, text);
     const int last = first + test_count - 1, needed = needed_count(layout, last);
     if (!layout.counts_tests() || (count && *count >= needed))
         return;
     const std::string name = layout.count_name;
-    const std::optional<int> fits = count ? fitting_first(dir, layout, earlier, count) : std::nullopt;
-    refuse(dir,
-           {under(dir, layout.metadata) +
+    const std::optional<int> fits = count ? fitting_first(into, count) : std::nullopt;
+    refuse(into.dir,
+           {under(into.dir, layout.metadata) +
             (count ? " says " + name + ": " + std::to_string(*count) : " gives no " + name) +
             ", and this export writes tests " + name_of(layout, {"", ""}, first) + " to " +
             name_of(layout, {"", ""}, last) + ": set " + name + " to " + std::to_string(needed) +
@@ -98,17 +108,18 @@ void require_count(const std::string &dir, const Layout &layout, const Record &e
 // written anew where it holds a count, as it was elsewhere; the setter's
 // never changed. Adds the change it needs, and lists it in the record where
 // it is the program's. Returns whether the package had none.
-bool plan_metadata(const std::string &dir, const Layout &layout, const Record &earlier, Record &record,
-                   std::vector<Change> &changes) {
-    const std::string path = under(dir, layout.metadata);
+bool plan_metadata(const Into &into, Record &record, std::vector<Change> &changes) {
+    const Layout &layout = into.layout;
+    const std::string path = under(into.dir, layout.metadata);
     const std::optional<std::string> there = contents(path);
-    const auto listed = earlier.files.find(layout.metadata);
-    if (there && (listed == earlier.files.end() || listed->second != checksum(*there))) {
-        require_count(dir, layout, earlier, *there, record.first);
+    const auto listed = into.earlier.files.find(layout.metadata);
+    if (there && (listed == into.earlier.files.end() || listed->second != checksum(*there))) {
+        require_count(into, *there, record.first);
         return false;
     }
-    const std::string text =
-        there && !layout.counts_tests() ? *there : metadata_text(layout, package_name(dir), record.first);
+    const std::string text = there && !layout.counts_tests()
+                                 ? *there
+                                 : metadata_text(layout, package_name(into.dir), record.first);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
         changes.push_back({path, text, there});
@@ -146,9 +157,10 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
     const Record earlier = read_record(dir);
-    const std::vector<std::string> kept = files_in_the_way(dir, layout, earlier, first);
+    const Into into{dir, layout, earlier, checked.files};
+    const std::vector<std::string> kept = files_in_the_way(into, first);
     if (!kept.empty()) {
-        const std::optional<int> fits = fitting_first(dir, layout, earlier, std::nullopt);
+        const std::optional<int> fits = fitting_first(into, std::nullopt);
         refuse(dir, kept,
                std::string(kept.size() > 1 ? ": move them" : ": move it") +
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
@@ -157,11 +169,11 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux",
                   checked.seed,  {},    {}};
     std::vector<Change> changes;
-    for (const auto &[relative, bytes] : test_files(layout, first)) {
+    for (const auto &[relative, bytes] : test_files(into, first)) {
         record.files[relative] = checksum(bytes);
         changes.push_back({under(dir, relative), bytes, contents(under(dir, relative))});
     }
-    const bool new_metadata = plan_metadata(dir, layout, earlier, record, changes);
+    const bool new_metadata = plan_metadata(into, record, changes);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 

@@ -9,7 +9,6 @@
 
 #ifdef _WIN32
 #include <direct.h>
-#include <process.h>
 #include <windows.h>
 #else
 #include <dirent.h>
@@ -60,8 +59,6 @@ Entry entry_at(const std::string &path, std::string &failure) {
         return Entry::Link;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? Entry::Folder : Entry::File;
 }
-
-unsigned process_id() { return static_cast<unsigned>(_getpid()); }
 
 // Each file was flushed as it was closed.
 std::string flush_file_system(const std::string &) { return ""; }
@@ -132,8 +129,6 @@ Entry entry_at(const std::string &path, std::string &failure) {
         return Entry::Folder;
     return S_ISREG(status.st_mode) ? Entry::File : Entry::Other;
 }
-
-unsigned process_id() { return static_cast<unsigned>(getpid()); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The system's calls on folders, the current directory and processes, the
+// The system's calls on folders and the current directory, the
 // same on Linux and Windows, beside those on files in os.h.
 #pragma once
 
@@ -55,6 +55,3 @@ std::vector<std::string> folder_entries(const std::string &path);
 
 // Whether the current directory was removed while the program ran in it.
 bool current_folder_gone();
-
-// This process's number, which names its temporary files.
-unsigned process_id();

@@ -6,6 +6,7 @@
 
 #include "set.h"
 #include "tally.h"
+#include "text.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ namespace {
 // value, or -1; one too long for an int, INT_MAX, past every bound a run
 // draws, so that the bounds' message names it.
 int number(const std::string &text) {
-    if (text.empty() || (text[0] == '0' && text.size() > 1) ||
-        text.find_first_not_of("0123456789") != std::string::npos)
+    const std::optional<std::uint64_t> value = decimal(text);
+    if (!value || (text[0] == '0' && text.size() > 1))
         return -1;
-    return text.size() > 9 ? INT_MAX : std::stoi(text);
+    return *value > INT_MAX ? INT_MAX : static_cast<int>(*value);
 }
 
 // Text that is not the ASCII a run writes, named for what it is.
@@ -37,9 +38,9 @@ Verdict encoding(const std::string &bytes) {
 
 // Reads input files line by line: each line's text, and whether it ends as
 // the lines of the platform whose newline is given do.
-class Lines {
+class LineReader {
   public:
-    Lines(const FileRead &file, const std::string &newline)
+    LineReader(const FileRead &file, const std::string &newline)
         : file(file), text(file.bytes), crlf_wanted(newline == "\r\n") {}
     int number() const { return line; }
     bool at_end() const { return at == text.size(); }
@@ -84,42 +85,8 @@ class Lines {
 
 } // namespace
 
-// The common control characters read as C escapes, after which a digit is
-// plain; any other byte is \xHH, and a hex digit right after that is escaped
-// too, so that each escape reads as one byte.
-std::string quoted(const std::string &text) {
-    constexpr size_t shown = 40;
-    std::string out = "\"";
-    bool hex_escaped = false;
-    for (const char c : text.substr(0, shown)) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char *named = c == '\t'   ? "\\t"
-                            : c == '\r' ? "\\r"
-                            : c == '\n' ? "\\n"
-                            : c == '\0' ? "\\0"
-                                        : nullptr;
-        if (named) {
-            out += named;
-            hex_escaped = false;
-            continue;
-        }
-        if (byte < 0x20 || byte > 0x7e || (hex_escaped && std::isxdigit(byte))) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
-            hex_escaped = true;
-            continue;
-        }
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-        hex_escaped = false;
-    }
-    return out + (text.size() > shown ? "\"..." : "\"");
-}
-
-Verdict check_input(const FileRead &file, const std::string &newline, Test &test) {
-    Lines lines(file, newline);
+Verdict check_input(const FileRead &file, const std::string &newline, TestResult &test) {
+    LineReader lines(file, newline);
     if (lines.at_end())
         return Fault{1, "expected the count of pairs, the file is empty"};
     const std::string first = lines.next();
@@ -159,23 +126,14 @@ Verdict check_input(const FileRead &file, const std::string &newline, Test &test
     if (!lines.at_end())
         return Fault{lines.number() + 1,
                      "the count says " + std::to_string(n) + " pairs, the file goes on after them"};
-    A.clear();
-    int mx = 0;
-    for (const auto &[a, b] : test.pairs)
-        tally(a, b, mx);
-    test.answer = std::to_string(mx);
-    // The smallest multiplier that the answer's lines share: each key is (1, k),
-    // in order of k, since b is k times a.
-    for (const auto &[pair, count] : A) {
-        if (count == mx) {
-            test.multiplier = std::to_string(pair.second);
-            break;
-        }
-    }
+    const Answer answer = answer_of(test.pairs);
+    test.answer = std::to_string(answer.largest);
+    if (!test.pairs.empty())
+        test.multiplier = std::to_string(answer.multiplier);
     return std::nullopt;
 }
 
-Verdict check_answer(const FileRead &file, const std::string &input_name, const Test &test) {
+Verdict check_answer(const FileRead &file, const std::string &input_name, const TestResult &test) {
     const std::string &answer = file.bytes;
     if (answer.size() > largest_answer)
         return Fault{0, "holds " + quoted(answer.substr(0, largest_answer + 1)) +
@@ -193,9 +151,9 @@ Verdict check_answer(const FileRead &file, const std::string &input_name, const 
     return std::nullopt;
 }
 
-Test judge_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
-                const std::string &newline) {
-    Test test;
+TestResult judge_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
+                      const std::string &newline) {
+    TestResult test;
     test.input_fault = !input.failure.empty() ? Fault{0, input.failure} : encoding(input.bytes);
     if (!test.input_fault)
         test.input_fault = check_input(input, newline, test);

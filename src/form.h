@@ -17,9 +17,10 @@ struct Fault {
 };
 using Verdict = std::optional<Fault>;
 
-// What a check found of a test. Its pairs, once its input is whole, give the
+// What a check found of a test: the values it read, each file's first
+// fault, and its verdict, ok(). Its pairs, once its input is whole, give the
 // bounds that the set reaches.
-struct Test {
+struct TestResult {
     std::string lines = "-", answer = "-", multiplier = "-"; // "-" where a value could not be read
     std::vector<std::pair<int, int>> pairs;
     bool input_whole = false; // of the right form; the answer too, in answer_whole
@@ -29,19 +30,15 @@ struct Test {
     bool ok() const { return !input_fault && !answer_fault && !of_another_run; }
 };
 
-// Text from a file, shown as it is where it is printable, short enough for
-// one line.
-std::string quoted(const std::string &text);
-
 // Checks an input file's layout and ranges line by line, each line
 // ending in newline, and fills in the test with what it could read: its
 // count, pairs, answer and the multiplier the answer's lines share.
-Verdict check_input(const FileRead &file, const std::string &newline, Test &test);
+Verdict check_input(const FileRead &file, const std::string &newline, TestResult &test);
 
 // An answer file against its input's answer, or by its form alone where the
 // input could not be read.
-Verdict check_answer(const FileRead &file, const std::string &input_name, const Test &test);
+Verdict check_answer(const FileRead &file, const std::string &input_name, const TestResult &test);
 
 // Judges a test's two files by their form, its lines ending in newline.
-Test judge_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
-                const std::string &newline);
+TestResult judge_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
+                      const std::string &newline);

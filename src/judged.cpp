@@ -4,16 +4,17 @@
 #include <map>
 #include <numeric>
 
+#include "text.h"
+
 namespace {
 
 // A number as judges' validators take one: decimal digits, no sign, no
 // leading zero, below 2^31. Its value, or -1.
 long long number(const std::string &text) {
-    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1) ||
-        text.find_first_not_of("0123456789") != std::string::npos)
+    const std::optional<std::uint64_t> value = decimal(text);
+    if (!value || (text[0] == '0' && text.size() > 1) || *value >= (1ULL << 31))
         return -1;
-    const long long value = std::stoll(text);
-    return value < (1LL << 31) ? value : -1;
+    return static_cast<long long>(*value);
 }
 
 // The next line of text from at, without its LF; a fault where it ends

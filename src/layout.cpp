@@ -4,6 +4,7 @@
 #include <random>
 
 #include "set.h"
+#include "text.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ std::optional<int> metadata_count(const Layout &layout, const std::string &text)
         at++;
     const size_t end = marked.find_first_not_of("0123456789", at);
     const std::string digits = marked.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (digits.empty() || digits.size() > 6)
+    if (digits.size() > 6 || !decimal(digits))
         return std::nullopt;
-    return std::stoi(digits);
+    return static_cast<int>(*decimal(digits));
 }

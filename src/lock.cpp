@@ -56,10 +56,10 @@ void say_package_unlocked(const std::string &dir, const std::string &reason) {
 #ifdef _WIN32
 // Opened without truncating, and sharing everything, so that the loop can
 // still reopen the file as a test file, and checks can read it.
-int open_lock_file(Turn turn) {
-    return turn == Turn::Write ? _sopen(infile, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+int open_lock_file(const char *name, Turn turn) {
+    return turn == Turn::Write ? _sopen(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                                         _S_IREAD | _S_IWRITE)
-                               : _sopen(infile, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
+                               : _sopen(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
 }
 
 // Windows enforces a byte-range lock on reads and writes, so the range locked
@@ -113,9 +113,9 @@ void lock_folder(const std::string &dir, Turn turn) {
 // file, and without blocking on a FIFO. Never one of the standard
 // descriptors: reopening standard output onto a file would close it, and the
 // lock with it, when standard output was closed.
-int open_lock_file(Turn turn) {
+int open_lock_file(const char *name, Turn turn) {
     const int flags = turn == Turn::Write ? O_WRONLY | O_CREAT : O_RDONLY;
-    const int opened = open(infile, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int opened = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (opened < 0 || opened > STDERR_FILENO)
         return opened;
     const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -160,17 +160,17 @@ void lock_folder(const std::string &dir, Turn turn) {
 
 void lock_directory(Turn turn) {
     turn_taken = turn;
-    std::sprintf(infile, ".%d.in", first_test);
-    held = open_lock_file(turn);
+    const std::string name = in_name(first_test);
+    held = open_lock_file(name.c_str(), turn);
     if (held < 0) {
         if (turn == Turn::Write)
-            fail_to_open();
+            fail_to_open(name);
         // With no first test to lock, or something else in its place, there is
         // no set to guard: the check names what it found.
         const int error = errno;
         struct stat status {};
-        if (error != ENOENT && !(stat(infile, &status) == 0 && irregular(status)))
-            say_unlocked(std::string(": ") + infile + ": " + std::strerror(error));
+        if (error != ENOENT && !(stat(name.c_str(), &status) == 0 && irregular(status)))
+            say_unlocked(": " + name + ": " + std::strerror(error));
         return;
     }
     // A device or a FIFO there is no lock of this directory's: locking it
@@ -181,7 +181,7 @@ void lock_directory(Turn turn) {
     if (judged && !irregular(status))
         lock(turn);
     else if (turn == Turn::Write)
-        fail(infile, judged ? irregular(status) : system_reason());
+        fail(name, judged ? irregular(status) : system_reason());
 }
 
 void lock_package(const std::string &dir, Turn turn) { lock_folder(dir, turn); }

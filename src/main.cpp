@@ -3,7 +3,6 @@
 // Test N is .N.in, a line count and that many lines "a b" with b a multiple
 // of a, and .N.out, the largest number of those pairs that are equal once
 // reduced by their gcd.
-#include <csignal>
 #include <ctime>
 
 #include "check.h"
@@ -15,20 +14,17 @@
 #include "package_check.h"
 #include "platform.h"
 #include "set.h"
+#include "this_process.h"
 
 int main(int argc, char **argv) {
     const Options options = parse_options(argc, argv);
-#ifdef SIGXFSZ
-    // Past a file-size limit a write then fails with EFBIG and is reported,
-    // instead of the signal ending the process before it can say which file.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    report_file_size_limit();
     if (options.platform)
         target = *options.platform;
     if (options.package) {
         const int status =
             check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());
-        finish();
+        close_standard_output();
         return status;
     }
     if (options.check || options.layout) {
@@ -38,14 +34,15 @@ int main(int argc, char **argv) {
             export_set(*options.layout, options.export_dir, options.first, checked);
         else if (options.layout)
             refuse_export(options.export_dir);
-        finish();
+        close_standard_output();
         return checked.status;
     }
     unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (options.cover)
         seed = choose_covering_seed(seed);
     lock_directory(Turn::Write);
-    write_set(seed);
+    DiskFiles files;
+    write_set(seed, files);
     unlock_directory();
     return 0;
 }

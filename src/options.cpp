@@ -14,6 +14,7 @@
 #include "help.h"
 #include "os.h"
 #include "output.h"
+#include "text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int usage_error = 2;
 
-// A word of the command line as a message quotes it: its first 40
-// characters, whole (a UTF-8 character is not cut), then "..." where it goes
-// on, as a check quotes a file's text.
-std::string quote(const std::string &word) {
-    constexpr size_t shown = 40;
-    size_t end = 0;
-    for (size_t characters = 0; end < word.size() && characters < shown; characters++)
-        do
-            end++;
-        while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80);
-    return "'" + word.substr(0, end) + (end < word.size() ? "'..." : "'");
-}
-
 [[noreturn]] void usage(const std::string &problem) {
     complain(problem + "\nTry 'ratiogen --help'.");
     std::exit(usage_error);
@@ -43,23 +31,17 @@ std::string quote(const std::string &word) {
 
 [[noreturn]] void show(const char *text) {
     print(text);
-    finish();
+    close_standard_output();
     std::exit(EXIT_SUCCESS);
 }
 
 // A seed is decimal digits only, and fits srand's 32-bit unsigned parameter:
 // anything else would draw from a seed the user did not write.
-unsigned parse_seed(const char *text) {
-    constexpr std::uint64_t largest = 4294967295;
-    std::uint64_t value = 0;
-    bool valid = *text != '\0';
-    for (const char *digit = text; valid && *digit != '\0'; digit++) {
-        value = value * 10 + static_cast<unsigned>(*digit - '0');
-        valid = '0' <= *digit && *digit <= '9' && value <= largest;
-    }
-    if (!valid)
-        usage("invalid seed " + quote(text) + ": give a number from 0 to 4294967295");
-    return static_cast<unsigned>(value);
+unsigned parse_seed(const std::string &text) {
+    const std::optional<std::uint64_t> value = decimal(text);
+    if (!value || *value > 4294967295)
+        usage("invalid seed " + quoted_word(text) + ": give a number from 0 to 4294967295");
+    return static_cast<unsigned>(*value);
 }
 
 // What getopt_long found wrong in a word of the command line, said the same
@@ -80,23 +62,23 @@ unsigned parse_seed(const char *text) {
                 begun += std::string(count++ == 0 ? "" : ", ") + "--" + each->name;
             }
         if (count > 1)
-            usage("option " + quote(word) + " is ambiguous: " + begun);
+            usage("option " + quoted_word(word) + " is ambiguous: " + begun);
     }
     if (found == ':' && !has_value)
-        usage("option " + quote(word) + " needs a value");
-    usage(has_value && optopt != 0 ? "option " + quote(word) + " takes no value"
-                                   : "unknown option " + quote(word));
+        usage("option " + quoted_word(word) + " needs a value");
+    usage(has_value && optopt != 0 ? "option " + quoted_word(word) + " takes no value"
+                                   : "unknown option " + quoted_word(word));
 }
 
 // The package's number of test 15, from the layout's lowest to largest_first.
 int parse_first(const std::string &text, const Layout &layout) {
-    int value = -1;
-    if (!text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos)
-        value = std::stoi(text);
-    if (value < layout.lowest || value > largest_first)
-        usage("invalid first number " + quote(text) + " for " + layout.format + ": give a number from " +
-              std::to_string(layout.lowest) + " to " + std::to_string(largest_first));
-    return value;
+    const std::optional<std::uint64_t> value = decimal(text);
+    if (!value || *value < static_cast<std::uint64_t>(layout.lowest) ||
+        *value > static_cast<std::uint64_t>(largest_first))
+        usage("invalid first number " + quoted_word(text) + " for " + layout.format +
+              ": give a number from " + std::to_string(layout.lowest) + " to " +
+              std::to_string(largest_first));
+    return static_cast<int>(*value);
 }
 
 #ifdef _WIN32
@@ -138,13 +120,13 @@ Platform platform_named(const std::string &name) {
         return Platform::Linux;
     if (name == "windows")
         return Platform::Windows;
-    usage("unknown platform " + quote(name) + "; one of linux, windows");
+    usage("unknown platform " + quoted_word(name) + "; one of linux, windows");
 }
 
 const Layout *layout_of(const std::string &name, const char *what) {
     const Layout *layout = layout_named(name);
     if (!layout)
-        usage(std::string("unknown ") + what + " format " + quote(name) + "; one of " + layout_names());
+        usage(std::string("unknown ") + what + " format " + quoted_word(name) + "; one of " + layout_names());
     return layout;
 }
 
@@ -161,6 +143,134 @@ std::string directory(std::vector<std::string> &operands, const std::string &nee
     return dir;
 }
 
+// The options that have no short form.
+constexpr int platform_option = 256, first_option = 257, cover_option = 258;
+const option long_options[] = {{"check", optional_argument, nullptr, 'c'},
+                               {"cover", no_argument, nullptr, cover_option},
+                               {"export", required_argument, nullptr, 'e'},
+                               {"first", required_argument, nullptr, first_option},
+                               {"help", no_argument, nullptr, 'h'},
+                               {"platform", required_argument, nullptr, platform_option},
+                               {"seed", required_argument, nullptr, 's'},
+                               {"version", no_argument, nullptr, 'V'},
+                               {nullptr, 0, nullptr, 0}};
+
+// What the words of the command line say, before the rules between options.
+struct Words {
+    Options options;
+    std::optional<std::string> first; // as typed, judged once the layout is known
+    std::vector<std::string> operands;
+    bool help = false, version = false;
+};
+
+// Takes in one option that getopt_long found, with its value ("--check" has
+// none, "--check=" an empty one) and the words it was typed in. Returns
+// false for a word that is no option.
+bool take_option(int found, const std::optional<std::string> &value, const std::string &typed, Words &words) {
+    Options &options = words.options;
+    const std::string twice = " is given twice: " + quoted_word(typed), given = value.value_or("");
+    switch (found) {
+    case 1:
+        if (asks_for_help(given.c_str()))
+            words.help = true;
+        else
+            words.operands.push_back(given);
+        return true;
+    case 'c':
+        if (value && options.package)
+            usage("the package's format" + twice);
+        if (value)
+            options.package = layout_of(given, "package");
+        options.check = true;
+        return true;
+    case cover_option:
+        options.cover = true;
+        return true;
+    case 'e':
+        if (options.layout)
+            usage("the export format" + twice);
+        options.layout = layout_of(given, "export");
+        return true;
+    case 'h':
+        words.help = true;
+        return true;
+    case 'V':
+        words.version = true;
+        return true;
+    case 's':
+        if (options.seed)
+            usage("the seed" + twice);
+        options.seed = parse_seed(given);
+        return true;
+    case first_option:
+        if (words.first)
+            usage("the first number" + twice);
+        words.first = given;
+        return true;
+    case platform_option:
+        if (options.platform)
+            usage("the platform" + twice);
+        options.platform = platform_named(given);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the whole line before anything is shown, so a usage error anywhere
+// wins over --help and --version. Operands come back in their place (as 1),
+// so that options may follow them, until "--".
+Words read_words(int argc, char **argv) {
+    opterr = 0;
+    Words words;
+    for (;;) {
+        const int word = optind; // getopt_long moves optind on once it has read a word whole
+        const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
+        if (found == -1)
+            break;
+        const std::optional<std::string> value =
+            optarg != nullptr ? std::optional<std::string>(optarg) : std::nullopt;
+        // The words this option was typed in: one, or two where its value followed.
+        std::string typed = argv[word];
+        for (int next = word + 1; next < optind; next++)
+            typed += std::string(" ") + argv[next];
+        if (!take_option(found, value, typed, words))
+            bad_option(found, argv[optind > word ? optind - 1 : word], long_options);
+    }
+    words.operands.insert(words.operands.end(), argv + optind, argv + argc);
+    return words;
+}
+
+// The rules between options, and the operands each takes.
+Options apply_rules(Words words) {
+    Options &options = words.options;
+    const std::optional<std::string> &first = words.first;
+    if (options.cover && (options.check || options.layout))
+        usage("--cover chooses the seed of a run: give it without --check or --export");
+    if (options.layout && options.check)
+        usage("--export checks the set itself: give --export or --check, not both");
+    if (options.package)
+        options.package_dir = directory(words.operands, "--check=FORMAT needs the package's directory DIR",
+                                        "the package's directory is an empty word: name one");
+    if (options.package && first)
+        usage("--first numbers the tests of an export: give it with --export, not --check=FORMAT");
+    if (options.layout) {
+        options.export_dir =
+            directory(words.operands, "--export needs the directory DIR to write the tests into",
+                      "the directory to export into is an empty word: name one");
+        options.first = first ? parse_first(*first, *options.layout) : options.layout->default_first;
+    } else if (first) {
+        usage("--first numbers the tests of an export: give it with --export");
+    }
+    if (!words.operands.empty())
+        usage("unexpected argument " + quoted_word(words.operands.front()));
+    if (words.help)
+        show(help_text().c_str());
+    if (words.version)
+        show(version_text);
+    return options;
+}
+
 } // namespace
 
 Options parse_options(int argc, char **argv) {
@@ -169,106 +279,5 @@ Options parse_options(int argc, char **argv) {
     argc = static_cast<int>(wide.size()) - 1;
     argv = wide.data();
 #endif
-    constexpr int platform_option = 256, first_option = 257, cover_option = 258; // no short form
-    const option long_options[] = {{"check", optional_argument, nullptr, 'c'},
-                                   {"cover", no_argument, nullptr, cover_option},
-                                   {"export", required_argument, nullptr, 'e'},
-                                   {"first", required_argument, nullptr, first_option},
-                                   {"help", no_argument, nullptr, 'h'},
-                                   {"platform", required_argument, nullptr, platform_option},
-                                   {"seed", required_argument, nullptr, 's'},
-                                   {"version", no_argument, nullptr, 'V'},
-                                   {nullptr, 0, nullptr, 0}};
-    // The whole line is read before anything is shown, so a usage error
-    // anywhere wins over --help and --version. Operands come back in their
-    // place (as 1), so that options may follow them, until "--".
-    opterr = 0;
-    bool help_asked = false, version_asked = false;
-    std::vector<std::string> operands;
-    Options options;
-    std::optional<std::string> first; // as typed, judged once the layout is known
-    for (;;) {
-        const int word = optind; // getopt_long moves optind on once it has read a word whole
-        const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
-        if (found == -1)
-            break;
-        // The option's value, if any: "--check" has none, "--check=" an empty one.
-        const bool has_value = optarg != nullptr;
-        const std::string value = has_value ? optarg : "";
-        // The words this option was typed in: one, or two where its value followed.
-        std::string typed = argv[word];
-        for (int next = word + 1; next < optind; next++)
-            typed += std::string(" ") + argv[next];
-        const std::string twice = " is given twice: " + quote(typed);
-        switch (found) {
-        case 1:
-            if (asks_for_help(value.c_str()))
-                help_asked = true;
-            else
-                operands.push_back(value);
-            break;
-        case 'c':
-            if (has_value && options.package)
-                usage("the package's format" + twice);
-            if (has_value)
-                options.package = layout_of(value, "package");
-            options.check = true;
-            break;
-        case cover_option:
-            options.cover = true;
-            break;
-        case 'e':
-            if (options.layout)
-                usage("the export format" + twice);
-            options.layout = layout_of(value, "export");
-            break;
-        case 'h':
-            help_asked = true;
-            break;
-        case 'V':
-            version_asked = true;
-            break;
-        case 's':
-            if (options.seed)
-                usage("the seed" + twice);
-            options.seed = parse_seed(value.c_str());
-            break;
-        case first_option:
-            if (first)
-                usage("the first number" + twice);
-            first = value;
-            break;
-        case platform_option:
-            if (options.platform)
-                usage("the platform" + twice);
-            options.platform = platform_named(value);
-            break;
-        default:
-            bad_option(found, argv[optind > word ? optind - 1 : word], long_options);
-        }
-    }
-    operands.insert(operands.end(), argv + optind, argv + argc);
-    if (options.cover && (options.check || options.layout))
-        usage("--cover chooses the seed of a run: give it without --check or --export");
-    if (options.layout && options.check)
-        usage("--export checks the set itself: give --export or --check, not both");
-    if (options.package)
-        options.package_dir = directory(operands, "--check=FORMAT needs the package's directory DIR",
-                                        "the package's directory is an empty word: name one");
-    if (options.package && first)
-        usage("--first numbers the tests of an export: give it with --export, not --check=FORMAT");
-    if (options.layout) {
-        options.export_dir = directory(operands, "--export needs the directory DIR to write the tests into",
-                                       "the directory to export into is an empty word: name one");
-        options.first = first ? parse_first(*first, *options.layout) : options.layout->default_first;
-    } else if (first) {
-        usage("--first numbers the tests of an export: give it with --export");
-    }
-    if (!operands.empty())
-        usage("unexpected argument " + quote(operands.front()));
-    if (help_asked)
-        show(help_text().c_str());
-    if (version_asked)
-        show(version_text);
-    return options;
+    return apply_rules(read_words(argc, argv));
 }

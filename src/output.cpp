@@ -4,34 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 #include "folders.h"
 #include "os.h"
 #include "platform.h"
 
-char infile[128];
-
 namespace {
 
-std::map<std::string, std::string> kept;
-std::stringbuf memory;
-std::streambuf *console = nullptr; // what standard output wrote to, while files are kept in memory
-std::string *keeping = nullptr;    // the file being kept
-
-// Moves what the stream holds into the file being kept, each newline as the
-// C runtime's text mode stores it: a stream on memory skips that.
-void keep() {
-    const std::string text = memory.str();
-    memory.str("");
-    if (!keeping)
-        return;
-    for (const char c : text) {
-        if (c == '\n' && text_mode())
-            *keeping += '\r';
-        *keeping += c;
-    }
+// A write error (a full disk) must not pass for a complete file.
+void flush_or_fail(const std::string &name) {
+    if (!std::cout.flush())
+        fail(name, system_reason());
 }
 
 } // namespace
@@ -43,80 +27,88 @@ void fail(const std::string &name, const std::string &reason) {
     std::exit(EXIT_FAILURE);
 }
 
-void fail() { fail(infile, system_reason()); }
-
-void fail_to_open(const std::string &failure) {
+void fail_to_open(const std::string &name, const std::string &failure) {
     if (errno == ENOENT && current_folder_gone()) {
         complain("the current directory no longer exists");
         std::exit(EXIT_FAILURE);
     }
-    fail(infile, failure.empty() ? open_failure(infile) : failure);
+    fail(name, failure.empty() ? open_failure(name.c_str()) : failure);
 }
 
-void open_output() {
-    if (console) {
-        keep();
-        keeping = &kept[infile];
-        return;
-    }
+void print(const std::string &text) {
+    errno = 0;
+    std::cout << text;
+    flush_or_fail("standard output");
+}
+
+// Flushed first: a C runtime's fclose may report success when its own flush
+// failed (the Windows one does), and closing learns the close status at once.
+void close_standard_output() {
+    flush_or_fail("standard output");
+    if (std::fclose(stdout) != 0)
+        fail("standard output", system_reason());
+}
+
+void DiskFiles::open(const std::string &file) {
+    name = file;
     std::string failure;
-    const int file = open_for_writing(infile, text_mode(), failure);
-    if (file < 0)
-        fail_to_open(failure);
+    const int opened = open_for_writing(name.c_str(), text_mode(), failure);
+    if (opened < 0)
+        fail_to_open(name, failure);
     // Standard output takes the file over, the buffer it holds having been
     // written out with the previous file.
-    if (file != fileno(stdout)) {
-        if (dup2(file, fileno(stdout)) < 0)
-            fail();
-        close(file);
+    if (opened != fileno(stdout)) {
+        if (dup2(opened, fileno(stdout)) < 0)
+            fail(name, system_reason());
+        close(opened);
     }
     // Whatever errno holds from here on was set while writing this file.
     errno = 0;
 }
 
-// A write error (a full disk) must not pass for a complete test.
-void flush() {
-    if (!std::cout.flush())
-        fail();
-}
+void DiskFiles::flush() { flush_or_fail(name); }
 
 // Some file systems (network mounts, quotas) report a failed write only when
 // a descriptor of the file is closed: closing a duplicate learns it while the
-// file's name is still in infile.
-void complete() {
+// file's name is known.
+void DiskFiles::complete() {
     flush();
-    if (console)
-        return;
     const int duplicate = dup(fileno(stdout));
     if (duplicate < 0 || close(duplicate) != 0)
-        fail();
+        fail(name, system_reason());
 }
 
-// Flushed first: a C runtime's fclose may report success when its own flush
-// failed (the Windows one does), and closing learns the close status at once.
-void finish() {
+void DiskFiles::finish() {
     flush();
-    if (console) {
-        keep();
-        keeping = nullptr;
-        std::cout.rdbuf(console);
-        console = nullptr;
-        return;
-    }
     if (std::fclose(stdout) != 0)
-        fail();
+        fail(name, system_reason());
 }
 
-void keep_in_memory() {
-    kept.clear();
-    console = std::cout.rdbuf(&memory);
+MemoryFiles::MemoryFiles() : console(std::cout.rdbuf(&memory)) {}
+
+MemoryFiles::~MemoryFiles() { std::cout.rdbuf(console); }
+
+// Moves what the stream holds into the file being kept, each newline as the
+// C runtime's text mode stores it: a stream on memory skips that.
+void MemoryFiles::keep() {
+    const std::string text = memory.str();
+    memory.str("");
+    if (!keeping)
+        return;
+    for (const char c : text) {
+        if (c == '\n' && text_mode())
+            *keeping += '\r';
+        *keeping += c;
+    }
 }
 
-const std::map<std::string, std::string> &kept_files() { return kept; }
+void MemoryFiles::open(const std::string &name) {
+    keep();
+    keeping = &kept[name];
+}
 
-void print(const std::string &text) {
-    std::snprintf(infile, sizeof infile, "standard output");
-    errno = 0;
-    std::cout << text;
-    flush();
+void MemoryFiles::finish() {
+    std::cout.flush();
+    keep();
+    keeping = nullptr;
 }

@@ -1,13 +1,11 @@
-// The files of a run, all written through standard output, and the one path
-// for what the program says on standard error: its failures, a check's
-// faults, and the lock's notes.
+// Where a run's files go, and the one path for what the program says on
+// standard error (its failures, a check's faults, the lock's notes) and on
+// standard output.
 #pragma once
 
 #include <map>
+#include <sstream>
 #include <string>
-
-// Name of the file standard output is on, as error messages give it.
-extern char infile[128];
 
 // Says "ratiogen: what" on standard error.
 void complain(const std::string &what);
@@ -15,35 +13,67 @@ void complain(const std::string &what);
 // Names the file and the reason on standard error, and exits with 1.
 [[noreturn]] void fail(const std::string &name, const std::string &reason);
 
-// Names infile and the system's reason, and exits with 1.
-[[noreturn]] void fail();
-
-// Names infile, which could not be opened, and why (the failure given, or
+// Names the file that could not be opened and why (the failure given, or
 // the one errno tells), or says that the current directory is gone. Exits
 // with 1.
-[[noreturn]] void fail_to_open(const std::string &failure = "");
-
-// Moves standard output onto the file named in infile, created or emptied.
-// Anything but a regular file there is a failure, found without waiting: a
-// FIFO with no reader would otherwise hold the run for ever.
-void open_output();
-
-// Hands what is buffered for the current file to the system.
-void flush();
-
-// Makes sure the current file was written whole before standard output moves on.
-void complete();
-
-// Makes sure the last file was written whole, and closes it.
-void finish();
-
-// From here on the files are kept in memory, byte for byte as the target
-// platform stores them, and standard output is left alone, until finish().
-void keep_in_memory();
-
-// The files kept in memory since keep_in_memory(), by name.
-const std::map<std::string, std::string> &kept_files();
+[[noreturn]] void fail_to_open(const std::string &name, const std::string &failure = "");
 
 // Writes text to standard output, failing as a file does when it is lost (a
-// full device, a closed standard output); finish() closes it.
+// full device, a closed standard output).
 void print(const std::string &text);
+
+// Makes sure all that was printed reached standard output, and closes it.
+void close_standard_output();
+
+// Where write_set puts its files. It writes each through standard output,
+// which open() moves onto the file of that name.
+class Sink {
+  public:
+    virtual ~Sink() = default;
+    virtual void open(const std::string &name) = 0;
+    // Hands what is buffered for the current file on.
+    virtual void flush() = 0;
+    // Makes sure the current file was written whole before standard output moves on.
+    virtual void complete() = 0;
+    // Makes sure the last file was written whole, and closes it.
+    virtual void finish() = 0;
+};
+
+// The files in the current directory, each created or emptied. Anything but
+// a regular file at a name is a failure, found without waiting: a FIFO with
+// no reader would otherwise hold the run for ever. A write that fails names
+// the file and exits with 1.
+class DiskFiles final : public Sink {
+  public:
+    void open(const std::string &name) override;
+    void flush() override;
+    void complete() override;
+    void finish() override;
+
+  private:
+    std::string name; // the file standard output is on
+};
+
+// The files kept in memory, byte for byte as the target platform stores
+// them, while standard output is left alone.
+class MemoryFiles final : public Sink {
+  public:
+    MemoryFiles();
+    ~MemoryFiles() override;
+    MemoryFiles(const MemoryFiles &) = delete;
+    MemoryFiles &operator=(const MemoryFiles &) = delete;
+    void open(const std::string &name) override;
+    void flush() override {}
+    void complete() override {}
+    void finish() override;
+
+    // The files by name, once finish() has kept the last.
+    const std::map<std::string, std::string> &files() const { return kept; }
+
+  private:
+    void keep();
+    std::map<std::string, std::string> kept;
+    std::stringbuf memory;
+    std::streambuf *console;        // what standard output wrote to before
+    std::string *keeping = nullptr; // the file being kept
+};

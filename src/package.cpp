@@ -5,6 +5,7 @@
 
 #include "folders.h"
 #include "os.h"
+#include "text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string digits_in(const Named &file, const std::string &path) {
         path.compare(path.size() - after.size(), after.size(), after) != 0)
         return "";
     const std::string digits = path.substr(before.size(), path.size() - before.size() - after.size());
-    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos ? digits : "";
+    return digits.size() <= 6 && decimal(digits) ? digits : "";
 }
 
 // The test files of the layout in their folders, by their paths under dir.
@@ -87,7 +88,7 @@ void read_counted_tests(const Layout &layout, const std::string &dir, Import &im
             const std::string digits = digits_in(*file, path);
             if (digits.empty())
                 continue;
-            const int number = std::stoi(digits);
+            const int number = static_cast<int>(*decimal(digits));
             // A test past the count is named once: by its input, or by its
             // answer where it has none.
             const bool named_by_input =
@@ -169,7 +170,7 @@ std::string judge_name_for(const Layout &layout, const std::string &misnamed) {
     for (const Named &file : {layout.input, layout.answer}) {
         const std::string digits = digits_in(file, misnamed);
         if (!digits.empty())
-            return name_of(layout, file, std::stoi(digits));
+            return name_of(layout, file, static_cast<int>(*decimal(digits)));
     }
     return misnamed;
 }

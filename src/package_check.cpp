@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "cover.h"
+#include "bounds.h"
 #include "folders.h"
 #include "judged.h"
 #include "lock.h"
@@ -41,13 +41,12 @@ std::string origin_of(const Record &record, const std::string &relative, const F
 // The files seed writes, as the package holds them where the record numbers
 // them: by their paths under its directory, with LF line endings.
 std::map<std::string, std::string> seed_files(const Layout &layout, const Record &record, unsigned seed) {
-    keep_in_memory();
-    write_set(seed); // which ends with finish(), back to the console
+    const std::map<std::string, std::string> written = set_in_memory(seed);
     std::map<std::string, std::string> files;
     for (int N = first_test; N <= last_test; N++) {
         const int number = N - first_test + record.first;
-        files[name_of(layout, layout.input, number)] = with_lf(kept_files().at(in_name(N)), stored_newline());
-        files[name_of(layout, layout.answer, number)] = kept_files().at(out_name(N)) + "\n";
+        files[name_of(layout, layout.input, number)] = with_lf(written.at(in_name(N)), stored_newline());
+        files[name_of(layout, layout.answer, number)] = written.at(out_name(N)) + "\n";
     }
     return files;
 }

@@ -5,6 +5,8 @@
 #define XXH_INLINE_ALL // the library in this program's own code: no library to ship beside it
 #include <xxhash.h>
 
+#include "text.h"
+
 namespace {
 
 constexpr char heading[] = "# What ratiogen's last export wrote into this package, and the XXH3-128\n"
@@ -78,9 +80,8 @@ std::optional<Record> parse_record(const std::string &text, std::string &fault, 
             continue;
         if (key == "layout" && record.layout.empty() && !value.empty())
             record.layout = value;
-        else if (key == "first" && !has_first && value.size() <= 2 && !value.empty() &&
-                 value.find_first_not_of("0123456789") == std::string::npos) {
-            record.first = std::stoi(value);
+        else if (key == "first" && !has_first && value.size() <= 2 && decimal(value)) {
+            record.first = static_cast<int>(*decimal(value));
             has_first = true;
         } else if (key == "platform" && (value == "linux" || value == "windows"))
             record.platform = value;

@@ -1,5 +1,5 @@
-// Which run made a set on disk: the comparison with a seed's set, the seed
-// found from the files' times, and the tests that another run left.
+// Which run made a set on disk: the comparison with a seed's set, and the
+// seed line that says how many of the tests are that seed's.
 #pragma once
 
 #include <map>
@@ -14,15 +14,19 @@ using Files = std::map<std::string, FileRead>;
 
 // Compares each whole test with the files that seed writes, and gives a test
 // that differs the fault of where it parts from them.
-void compare_with_seed(std::vector<Test> &tests, const Files &files, unsigned seed);
+void compare_with_seed(std::vector<TestResult> &tests, const Files &files, unsigned seed);
+
+// Test numbers as ranges: "15-17, 20".
+std::string ranges(const std::vector<int> &numbers);
+
+// The seed line of a set: "seed: S" where all of its tests are that seed's,
+// else how many are and which are not, those of no fault (others) and the
+// faulty ones, so that the tests counted and named are the set: "seed: S for
+// 18 of 21 tests (not 15-17; 20 faulty)", "seed: S for none of 21 tests (not
+// 15-35)".
+std::string seed_line(unsigned seed, int of_seed, const std::vector<int> &others,
+                      const std::vector<int> &faulty);
 
 // The seed line of a check against seed, once compare_with_seed has judged
-// the tests: "seed: S" where every test is that seed's, else how many are
-// and which are not, whole or faulty: "seed: S for 18 of 21 tests (not
-// 15-17)", "seed: S for none of 21 tests (not 15-35)".
-std::string given_seed_line(const std::vector<Test> &tests, unsigned seed);
-
-// Finds the seed of the set among the seconds its files were written in, and
-// marks the tests of another run than the set's when two runs left it mixed,
-// saying so on standard error. Returns the seed line of the report.
-std::string find_seed(std::vector<Test> &tests, const Files &files);
+// the tests.
+std::string given_seed_line(const std::vector<TestResult> &tests, unsigned seed);

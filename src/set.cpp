@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <iostream>
 
-#include "output.h"
 #include "platform.h"
 #include "tally.h"
 
-std::string in_name(int N) { return "." + std::to_string(N) + ".in"; }
-std::string out_name(int N) { return "." + std::to_string(N) + ".out"; }
+char infile[128];
+
+namespace {
+
+// The formats of test N's file names, for write_set and for every reader.
+constexpr char input_format[] = ".%d.in", answer_format[] = ".%d.out";
 
 int draw_count() { return draw() % count_modulus; }
 
@@ -20,30 +23,62 @@ std::pair<int, int> draw_pair() {
     return {a, b};
 }
 
-void write_set(unsigned seed) {
+} // namespace
+
+std::string in_name(int N) {
+    char name[sizeof infile];
+    std::snprintf(name, sizeof name, input_format, N);
+    return name;
+}
+
+std::string out_name(int N) {
+    char name[sizeof infile];
+    std::snprintf(name, sizeof name, answer_format, N);
+    return name;
+}
+
+void write_set(unsigned seed, Sink &sink) {
     const char *const newline = written_newline();
     int mx = 0;
     seed_draws(seed);
     for (int N = first_test; N <= last_test; N++) {
         A.clear();
         mx = 0;
-        std::sprintf(infile, ".%d.in", N);
-        open_output();
+        std::sprintf(infile, input_format, N);
+        sink.open(infile);
         int n = draw_count();
         std::cout << n << newline;
-        flush();
+        sink.flush();
         for (int i = 0; i < n; i++) {
             const auto [a, b] = draw_pair();
             std::cout << a << " " << b << newline;
-            flush();
+            sink.flush();
             tally(a, b, mx);
         }
-        complete();
-        std::sprintf(infile, ".%d.out", N);
-        open_output();
+        sink.complete();
+        std::sprintf(infile, answer_format, N);
+        sink.open(infile);
         std::cout << mx;
         if (N < last_test)
-            complete();
+            sink.complete();
     }
-    finish();
+    sink.finish();
+}
+
+std::map<std::string, std::string> set_in_memory(unsigned seed) {
+    MemoryFiles memory;
+    write_set(seed, memory);
+    return memory.files();
+}
+
+SetPairs drawn_set(unsigned seed) {
+    seed_draws(seed, true);
+    SetPairs tests;
+    for (int N = first_test; N <= last_test; N++) {
+        Pairs &pairs = tests[N];
+        pairs.resize(static_cast<size_t>(draw_count()));
+        for (auto &pair : pairs)
+            pair = draw_pair();
+    }
+    return tests;
 }

@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "output.h"
 
 constexpr int first_test = 15, last_test = 35, test_count = last_test - first_test + 1;
 constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
 
-// The names of test N's files.
+// The name a test's file is formatted into just before it is opened.
+extern char infile[128];
+
+// The names of test N's files, ".N.in" and ".N.out".
 std::string in_name(int N);
 std::string out_name(int N);
 
@@ -23,11 +30,19 @@ constexpr size_t largest_input =
     (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + 2);
 constexpr size_t largest_answer = digits(count_modulus - 1);
 
-// The draws of a test, from the target's generator: its line count, and
-// each line's a and then b = k * a.
-int draw_count();
-std::pair<int, int> draw_pair();
+// Each test's pairs, by test number.
+using Pairs = std::vector<std::pair<int, int>>;
+using SetPairs = std::map<int, Pairs>;
 
-// Draws the set of seed from the target's generator and writes its files:
-// into the current directory, or into memory once keep_in_memory() is called.
-void write_set(unsigned seed);
+// Draws the set of seed from the target's generator and writes its files
+// into the sink.
+void write_set(unsigned seed, Sink &sink);
+
+// The files seed writes on the target platform, by name, byte for byte as
+// stored, drawn in memory by the code that writes them.
+std::map<std::string, std::string> set_in_memory(unsigned seed);
+
+// The tests seed draws on the target platform, as numbers only, from the
+// generator written out for it, which draws what the C runtime's does,
+// faster.
+SetPairs drawn_set(unsigned seed);

@@ -19,3 +19,16 @@ void tally(int a, int b, int &mx) {
     if (count > mx)
         mx = count;
 }
+
+Answer answer_of(const std::vector<std::pair<int, int>> &pairs) {
+    A.clear();
+    int mx = 0;
+    for (const auto &[a, b] : pairs)
+        tally(a, b, mx);
+    // Each key is (1, k), in order of k, since b is k times a: the first
+    // with the largest count has the smallest multiplier.
+    for (const auto &[pair, count] : A)
+        if (count == mx)
+            return {mx, pair.second};
+    return {};
+}

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 // Count of each reduced pair seen in the current test.
 extern std::map<std::pair<int, int>, int> A;
@@ -13,3 +14,11 @@ int gcd(int a, int b);
 // Counts the line (a, b) as its reduced pair and raises mx to that pair's
 // count when the count exceeds it, so mx is always the largest count in A.
 void tally(int a, int b, int &mx);
+
+// A test's answer, tallied afresh from its pairs, and the smallest
+// multiplier that the pairs giving the answer share (0 where there are none).
+struct Answer {
+    int largest = 0;
+    int multiplier = 0;
+};
+Answer answer_of(const std::vector<std::pair<int, int>> &pairs);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "os.h"
 #include "output.h"
 
 // The one error message names the file and the system's reason, or says that
@@ -22,9 +22,8 @@ TEST(Fail, NamesTheFileAndTheReason) {
         SCOPED_TRACE(c.file);
         EXPECT_EXIT(
             {
-                std::snprintf(infile, sizeof infile, "%s", c.file);
                 errno = c.error;
-                fail();
+                fail(c.file, system_reason());
             },
             testing::ExitedWithCode(1), std::string("^") + c.message + "$");
     }
