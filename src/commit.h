@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// A change to one file: its new bytes, or none to remove it, and what it
+// One change to a file: its new bytes, or none to remove it, and what it
 // holds before, to put back (none where nothing is there).
 struct Change {
     std::string path; // as the messages name it

@@ -56,7 +56,7 @@ std::vector<std::string> files_in_the_way(const Into &into, int first) {
 // The count of tests a judge needs to import every one numbered up to last.
 int needed_count(const Layout &layout, int last) { return last - layout.lowest + 1; }
 
-// A first number at which the export replaces none of the setter's files,
+// The first number at which the export replaces none of the setter's files,
 // and that a setter's count covers where one is given: the lowest, or with a
 // count the highest it covers. None where none does.
 std::optional<int> fitting_first(const Into &into, std::optional<int> count) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-// A number as a run writes it: decimal digits, no sign, no leading zero. Its
+// The value of a number as a run writes it: decimal digits, no sign, no leading zero. Its
 // value, or -1; one too long for an int, INT_MAX, past every bound a run
 // draws, so that the bounds' message names it.
 int number(const std::string &text) {
@@ -58,7 +58,7 @@ class LineReader {
         return content;
     }
 
-    // A last line with no line ending was cut short, whatever it holds
+    // The last line, with no line ending, was cut short, whatever it holds
     // (a CR without its LF included), unless the check stopped reading there.
     Verdict cut() const {
         if (!ended && file.whole)

@@ -8,7 +8,7 @@
 
 namespace {
 
-// A number as judges' validators take one: decimal digits, no sign, no
+// The value of a number as judges' validators take one: decimal digits, no sign, no
 // leading zero, below 2^31. Its value, or -1.
 long long number(const std::string &text) {
     const std::optional<std::uint64_t> value = decimal(text);

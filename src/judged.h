@@ -1,4 +1,4 @@
-// A test of a package as a judge reads it, whoever made it: the input's form
+// The test of a package as a judge reads it, whoever made it: the input's form
 // (LF line endings, the count, then that many pairs of positive decimal
 // numbers below 2^31 with b a multiple of a) and the answer recomputed from
 // it, then one newline. Values past what a run draws are no fault here.

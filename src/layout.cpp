@@ -8,7 +8,7 @@
 
 namespace {
 
-// A YAML string, double-quoted: a bare one can read as another type in YAML
+// The YAML string of text, double-quoted: a bare one can read as another type in YAML
 // 1.1, which the judges read (on is true, 0012 a number). Its text holds no
 // control character (see printable).
 std::string yaml(const std::string &text) {
@@ -48,16 +48,16 @@ std::string xml(const std::string &text) {
     return escaped;
 }
 
-// A name as CMS's database takes it: each character outside A-Z a-z 0-9 _ -
-// (a UTF-8 sequence counting as one) becomes _.
+// The name as CMS's database takes it: each character outside the ASCII
+// letters, digits, _ and - (a UTF-8 sequence counting as one) becomes _.
 std::string cms_name(const std::string &text) {
     std::string name;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte & 0xC0) == 0x80)
-            continue; // the rest of a character already replaced
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '_' || c == '-';
+            continue;                                   // the rest of a character already replaced
+        const char lower = static_cast<char>(c | 0x20); // an ASCII letter in lower case, or no letter
+        const bool kept = (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         name += kept ? c : '_';
     }
     return name;
@@ -86,7 +86,7 @@ size_t utf8_length(const std::string &text, size_t at) {
     return length;
 }
 
-// A name as every judge's parser reads it: each control character and each
+// The name as every judge's parser reads it: each control character and each
 // byte that is no part of a UTF-8 character becomes _.
 std::string printable(const std::string &name) {
     std::string kept;
@@ -102,7 +102,7 @@ std::string printable(const std::string &name) {
     return kept;
 }
 
-// A random version-4 UUID, as the ICPC format names a problem for good.
+// The random version-4 UUID as the ICPC format names a problem for good.
 std::string random_uuid() {
     std::random_device source;
     unsigned char bytes[16];
@@ -124,7 +124,7 @@ std::string icpc_metadata(const std::string &name, int) {
     return "name: " + yaml(name) + "\nuuid: " + yaml(random_uuid()) + "\n";
 }
 
-// CMS reads standard input and output where infile and outfile are empty, and
+// CMS reads standard input and output where the task names no files, and
 // warns of an old format without token_mode.
 std::string cms_metadata(const std::string &name, int last) {
     return "name: " + yaml(cms_name(name)) + "\ntitle: " + yaml(name) +

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-// A file of each test, relative to the package's directory: what comes
+// The file of each test, relative to the package's directory: what comes
 // before its number and after it.
 struct Named {
     const char *before, *after;
@@ -43,12 +43,12 @@ const Layout *layout_named(const std::string &format);
 // The names of every layout, for a usage error: "icpc, polygon, cms".
 std::string layout_names();
 
-// A file of the test numbered number, relative to the package's directory.
+// The file of the test numbered number, relative to the package's directory.
 std::string name_of(const Layout &layout, const Named &file, int number);
 
 // The metadata file of a package named name whose tests 15 to 35 are
 // numbered from first: its text, as the judge reads it, with LF line endings.
-// A control character or a byte that is not UTF-8 in the name becomes _, so
+// Each control character and each byte that is not UTF-8 in the name becomes _, so
 // that every judge's parser reads the file.
 std::string metadata_text(const Layout &layout, const std::string &name, int first);
 

@@ -28,7 +28,7 @@ int held = -1;
 
 Turn turn_taken = Turn::Write;
 
-// A run waits for any run or check, a check only for a run.
+// Each run waits for any run or check, a check only for a run.
 void say_waiting() {
     complain(turn_taken == Turn::Write ? "waiting for another run or check in this directory"
                                        : "waiting for a run in this directory");
@@ -79,7 +79,7 @@ void lock(Turn turn) {
     say_unlocked(" (" + windows_reason(GetLastError()) + ")");
 }
 
-// A folder cannot be locked on Windows: a mutex named for the folder's own
+// No folder can be locked on Windows: a mutex named for the folder's own
 // path stands for it, released by the system when the process ends.
 void lock_folder(const std::string &dir, Turn turn) {
     const HANDLE folder =
@@ -173,8 +173,8 @@ void lock_directory(Turn turn) {
             say_unlocked(": " + name + ": " + std::strerror(error));
         return;
     }
-    // A device or a FIFO there is no lock of this directory's: locking it
-    // would hold up runs elsewhere. A run cannot write it, and a check names
+    // Any device or FIFO there is no lock of this directory's: locking it
+    // would hold up runs elsewhere. No run can write it, and a check names
     // it as a fault.
     struct stat status {};
     const bool judged = fstat(held, &status) == 0;

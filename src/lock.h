@@ -9,13 +9,13 @@ enum class Turn { Write, Read };
 // Waits until no run holds the set in the current directory (and, to write,
 // no check), then holds it, saying so on standard error when it has to wait.
 // The lock is on the first test's input file, which every run opens for
-// writing anyway, so a run that can write its files can lock them. A file that
+// writing anyway, so a run that can write its files can lock them. The file that
 // a run cannot open there is reported as the files are; a check that cannot
 // open it reads without the lock, and says so unless the file is missing. Where the file system
 // refuses locks, it says so and goes on.
 void lock_directory(Turn turn);
 
-// Lets the next run in once this run's files are complete. A run that ends
+// Lets the next run in once this run's files are complete. Any run that ends
 // otherwise is let go by the system when the process ends.
 void unlock_directory();
 
@@ -24,6 +24,6 @@ void unlock_directory();
 // any folder, waits and says so. The lock is on the folder itself, so that
 // the package holds no file of its own for it. Where the system refuses the
 // lock, it says so and goes on.
-// A check of the package takes it shared, Turn::Read (on Windows, where a
+// The check of a package takes it shared, Turn::Read (on Windows, where a
 // mutex stands for the folder, alone): it waits only for an export.
 void lock_package(const std::string &dir, Turn turn = Turn::Write);

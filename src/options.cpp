@@ -35,7 +35,7 @@ constexpr int usage_error = 2;
     std::exit(EXIT_SUCCESS);
 }
 
-// A seed is decimal digits only, and fits srand's 32-bit unsigned parameter:
+// The seed is decimal digits only, and fits srand's 32-bit unsigned parameter:
 // anything else would draw from a seed the user did not write.
 unsigned parse_seed(const std::string &text) {
     const std::optional<std::uint64_t> value = decimal(text);
@@ -47,9 +47,9 @@ unsigned parse_seed(const std::string &text) {
 // What getopt_long found wrong in a word of the command line, said the same
 // on every C runtime and quoting the word whole, as it was typed: the
 // runtimes' own messages differ, and name only the byte at fault, which may
-// be half of a character. A long option given a value it takes none of comes
+// be half of a character. Any long option given a value it takes none of comes
 // back as '?' from glibc and as ':' from MinGW-w64, with optopt naming the
-// option it found, so the '=' tells that from a missing value. A long option
+// option it found, so the '=' tells that from a missing value. Any long option
 // cut short to what begins two of them is named with both.
 [[noreturn]] void bad_option(int found, const std::string &word, const option *long_options) {
     const bool has_value = word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;

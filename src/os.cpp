@@ -43,7 +43,7 @@ constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC; // a FIFO must not
 
 } // namespace
 
-// A file system that keeps nothing to flush (a pipe, some FUSE mounts) says
+// Any file system that keeps nothing to flush (a pipe, some FUSE mounts) says
 // so; that is no failure of the write.
 bool nothing_to_flush(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 

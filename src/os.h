@@ -13,7 +13,7 @@
 std::string system_reason();
 
 #ifdef _WIN32
-// A Windows error code in the system's words, as strerror gives errno's.
+// The Windows error code in the system's words, as strerror gives errno's.
 std::string windows_reason(unsigned long error);
 
 // Paths as the command line gave them, in UTF-16 for the wide calls, and
@@ -43,7 +43,7 @@ std::string open_failure(const char *name);
 int open_for_writing(const char *name, bool text, std::string &failure);
 
 // When a file was last written, to the file system's full resolution:
-// nanoseconds on Linux, 100 nanoseconds on Windows. A time of whole seconds
+// nanoseconds on Linux, 100 nanoseconds on Windows. The time of whole seconds
 // is one a file system (FAT) or a copy kept to the second.
 struct FileTime {
     long long seconds = 0;
@@ -54,7 +54,7 @@ struct FileTime {
     }
 };
 
-// A file as read: its bytes up to a limit and one past it, when it was last
+// The file as read: its bytes up to a limit and one past it, when it was last
 // written, and why it could not be read (empty when it could).
 struct FileRead {
     bool exists = false;

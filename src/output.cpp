@@ -12,7 +12,7 @@
 
 namespace {
 
-// A write error (a full disk) must not pass for a complete file.
+// Any write error (a full disk) must not pass for a complete file.
 void flush_or_fail(const std::string &name) {
     if (!std::cout.flush())
         fail(name, system_reason());

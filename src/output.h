@@ -41,7 +41,7 @@ class Sink {
 
 // The files in the current directory, each created or emptied. Anything but
 // a regular file at a name is a failure, found without waiting: a FIFO with
-// no reader would otherwise hold the run for ever. A write that fails names
+// no reader would otherwise hold the run for ever. Any write that fails names
 // the file and exits with 1.
 class DiskFiles final : public Sink {
   public:

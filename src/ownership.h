@@ -11,13 +11,13 @@
 #include "record.h"
 
 // The bytes of the file at path, where one is there (read through a symbolic
-// link, never written through). A folder or anything else at the name, or a
+// link, never written through). Any folder or anything else at the name, or a
 // name whose state cannot be read, is named as a fault, and the program
 // exits with 1.
 std::optional<std::string> contents(const std::string &path);
 
 // The record of the package's last export, or an empty one where there is
-// none. A record that cannot be read is named as a fault.
+// none. The record that cannot be read is named as a fault.
 Record read_record(const std::string &dir);
 
 // Why the file at relative under dir may not be replaced by bytes ("pkg/x is

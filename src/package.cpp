@@ -89,7 +89,7 @@ void read_counted_tests(const Layout &layout, const std::string &dir, Import &im
             if (digits.empty())
                 continue;
             const int number = static_cast<int>(*decimal(digits));
-            // A test past the count is named once: by its input, or by its
+            // Each test past the count is named once: by its input, or by its
             // answer where it has none.
             const bool named_by_input =
                 file == &layout.input || !exists(under(dir, name_of(layout, layout.input, number)));

@@ -1,4 +1,4 @@
-// A package as its judge reads it: which tests that judge imports from a
+// The package as its judge reads it: which tests that judge imports from a
 // directory, in its order, and which files it passes over.
 #pragma once
 
@@ -19,7 +19,7 @@ std::string with_lf(const std::string &input, const std::string &newline);
 // directory itself.
 std::string folder_of(const std::string &path);
 
-// A test of a package: its number as the package names it ("01"), and its
+// The test of a package: its number as the package names it ("01"), and its
 // files' paths under the package's directory.
 struct PackageTest {
     std::string number, input, answer;

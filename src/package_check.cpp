@@ -17,7 +17,7 @@
 
 namespace {
 
-// A test of the package as checked: a row of the table.
+// The test of the package as checked: a row of the table.
 struct Row {
     std::string number, lines, answer, origin;
     bool ok = false;

@@ -1,5 +1,5 @@
 // Whose set a run writes or a check expects: the generator it draws from and
-// how its files end a line. A program draws from its own C runtime's rand();
+// how its files end a line. Each program draws from its own C runtime's rand();
 // the other platform's generator is written out here, so that either
 // program can make and check the other's sets.
 #pragma once

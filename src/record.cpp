@@ -19,7 +19,7 @@ bool is_checksum(const std::string &text) {
     return text.size() == checksum_size && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-// A path under the package's directory as an export writes one: relative,
+// The path under the package's directory as an export writes one: relative,
 // with / between components, none of them empty, "." or "..".
 bool is_package_path(const std::string &path) {
     if (path.empty() || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
@@ -70,7 +70,7 @@ std::optional<Record> parse_record(const std::string &text, std::string &fault, 
             fault = "the record is cut short: its last line has no newline";
             return std::nullopt;
         }
-        // A record that git or an editor gave CR LF line endings reads the same.
+        // The record that git or an editor gave CR LF line endings reads the same.
         const std::string content = text.substr(at, end - at - (end > at && text[end - 1] == '\r' ? 1 : 0));
         at = end + 1;
         const size_t colon = content.find(": ");

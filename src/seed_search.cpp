@@ -1,12 +1,12 @@
-// A run seeds with the second it starts in and writes its files then or just
+// Each run seeds with the second it starts in and writes its files then or just
 // after (some file systems keep times to two seconds), and a --cover run
 // writes the first covering seed from that second on. The set's run is the
 // seed whose tests' files are newest, as the last run that wrote there: a
 // test of no other seed, or of another, is an older run's where every file of
 // it is older than every file of the set's seed's tests (which a run writes
 // from .15.in on), so the set is mixed; a newer one was edited after the run,
-// or written by a run of a seed not found, and is named in the seed line. A
-// test with no pairs is too common to tell a seed on its own: it is a seed's
+// or written by a run of a seed not found, and is named in the seed line.
+// Any test with no pairs is too common to tell a seed on its own: it is a seed's
 // only beside that seed's tests with pairs.
 #include "seed_search.h"
 
@@ -95,8 +95,8 @@ Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const
     return claims;
 }
 
-// The set's seed's tests and when its run began, the oldest file of them. A
-// test with no pairs that the seed draws is its run's unless it is older
+// The set's seed's tests and when its run began, the oldest file of them.
+// Any test with no pairs that the seed draws is its run's unless it is older
 // than one of the run's tests with pairs before it, which a run writes first.
 std::vector<int> tests_of_seed(const std::vector<TestResult> &tests, const Times &times, const Claims &claims,
                                unsigned seed, FileTime &run_began) {

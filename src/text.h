@@ -19,6 +19,6 @@ constexpr size_t quoted_length = 40;
 // ASCII as C escapes.
 std::string quoted(const std::string &text);
 
-// A word of the command line, in single quotes, its first quoted_length
+// The word of the command line, in single quotes, its first quoted_length
 // characters whole (a UTF-8 character is not cut).
 std::string quoted_word(const std::string &word);
