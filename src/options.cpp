@@ -15,10 +15,7 @@
 #include "os.h"
 #include "output.h"
 #include "text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "this_process.h"
 
 namespace {
 
@@ -82,32 +79,6 @@ int parse_first(const std::string &text, const Layout &layout) {
 }
 
 #ifdef _WIN32
-// msvcrt's wide command line, which MinGW-w64's import library exports and no
-// public header declares.
-struct startup_info {
-    int new_mode;
-};
-extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
-                              startup_info *info);
-
-// The command line as Windows holds it, in UTF-8: the narrow one has been
-// through the ANSI code page, which turns a character it lacks into a
-// look-alike (a full-width 5 into 5) or '?'.
-std::vector<char *> wide_arguments() {
-    static std::vector<std::string> words;
-    int argc = 0;
-    wchar_t **argv = nullptr, **env = nullptr;
-    startup_info info{};
-    __wgetmainargs(&argc, &argv, &env, 0, &info);
-    for (int i = 0; i < argc; i++)
-        words.push_back(narrow(argv[i]));
-    std::vector<char *> pointers;
-    for (std::string &word : words)
-        pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // How Windows programs are asked for help: "/?" where an option may stand,
 // not as an option's value nor after "--".
 bool asks_for_help(const char *word) { return std::strcmp(word, "/?") == 0; }
@@ -274,10 +245,6 @@ Options apply_rules(Words words) {
 } // namespace
 
 Options parse_options(int argc, char **argv) {
-#ifdef _WIN32
-    std::vector<char *> wide = wide_arguments();
-    argc = static_cast<int>(wide.size()) - 1;
-    argv = wide.data();
-#endif
+    arguments_in_utf8(argc, argv);
     return apply_rules(read_words(argc, argv));
 }

@@ -2,6 +2,11 @@
 
 #include <csignal>
 
+#include <string>
+#include <vector>
+
+#include "os.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -10,8 +15,34 @@
 
 #ifdef _WIN32
 unsigned process_id() { return static_cast<unsigned>(_getpid()); }
+
+// msvcrt's wide command line, which MinGW-w64's import library exports and no
+// public header declares.
+struct startup_info {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
+                              startup_info *info);
+
+void arguments_in_utf8(int &argc, char **&argv) {
+    static std::vector<std::string> words;
+    static std::vector<char *> pointers;
+    int count = 0;
+    wchar_t **wide_argv = nullptr, **env = nullptr;
+    startup_info info{};
+    __wgetmainargs(&count, &wide_argv, &env, 0, &info);
+    for (int i = 0; i < count; i++)
+        words.push_back(narrow(wide_argv[i]));
+    for (std::string &word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    argv = pointers.data();
+}
 #else
 unsigned process_id() { return static_cast<unsigned>(getpid()); }
+
+void arguments_in_utf8(int &, char **&) {}
 #endif
 
 void report_file_size_limit() {

@@ -7,3 +7,9 @@ unsigned process_id();
 // Has a write past a file-size limit fail with EFBIG, which is reported,
 // instead of the signal ending the process before it can say which file.
 void report_file_size_limit();
+
+// Gives main's argc and argv the command line in UTF-8. On Windows that is
+// the wide one, converted: the narrow one has been through the ANSI code
+// page, which turns a character it lacks into a look-alike (a full-width 5
+// into 5) or '?'. Elsewhere they are left as they are.
+void arguments_in_utf8(int &argc, char **&argv);
