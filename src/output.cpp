@@ -49,7 +49,7 @@ void close_standard_output() {
         fail("standard output", system_reason());
 }
 
-void DiskFiles::open(const std::string &file) {
+void DiskFiles::open_file(const std::string &file) {
     name = file;
     std::string failure;
     const int opened = open_for_writing(name.c_str(), text_mode(), failure);
@@ -66,20 +66,20 @@ void DiskFiles::open(const std::string &file) {
     errno = 0;
 }
 
-void DiskFiles::flush() { flush_or_fail(name); }
+void DiskFiles::flush_file() { flush_or_fail(name); }
 
 // Some file systems (network mounts, quotas) report a failed write only when
 // a descriptor of the file is closed: closing a duplicate learns it while the
 // file's name is known.
-void DiskFiles::complete() {
-    flush();
+void DiskFiles::complete_file() {
+    flush_file();
     const int duplicate = dup(fileno(stdout));
     if (duplicate < 0 || close(duplicate) != 0)
         fail(name, system_reason());
 }
 
 void DiskFiles::finish() {
-    flush();
+    flush_file();
     if (std::fclose(stdout) != 0)
         fail(name, system_reason());
 }
@@ -102,7 +102,7 @@ void MemoryFiles::keep() {
     }
 }
 
-void MemoryFiles::open(const std::string &name) {
+void MemoryFiles::open_file(const std::string &name) {
     keep();
     keeping = &kept[name];
 }

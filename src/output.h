@@ -26,15 +26,15 @@ void print(const std::string &text);
 void close_standard_output();
 
 // Where write_set puts its files. It writes each through standard output,
-// which open() moves onto the file of that name.
+// which open_file() moves onto the file of that name.
 class Sink {
   public:
     virtual ~Sink() = default;
-    virtual void open(const std::string &name) = 0;
+    virtual void open_file(const std::string &name) = 0;
     // Hands what is buffered for the current file on.
-    virtual void flush() = 0;
+    virtual void flush_file() = 0;
     // Makes sure the current file was written whole before standard output moves on.
-    virtual void complete() = 0;
+    virtual void complete_file() = 0;
     // Makes sure the last file was written whole, and closes it.
     virtual void finish() = 0;
 };
@@ -45,9 +45,9 @@ class Sink {
 // the file and exits with 1.
 class DiskFiles final : public Sink {
   public:
-    void open(const std::string &name) override;
-    void flush() override;
-    void complete() override;
+    void open_file(const std::string &name) override;
+    void flush_file() override;
+    void complete_file() override;
     void finish() override;
 
   private:
@@ -62,9 +62,9 @@ class MemoryFiles final : public Sink {
     ~MemoryFiles() override;
     MemoryFiles(const MemoryFiles &) = delete;
     MemoryFiles &operator=(const MemoryFiles &) = delete;
-    void open(const std::string &name) override;
-    void flush() override {}
-    void complete() override {}
+    void open_file(const std::string &name) override;
+    void flush_file() override {}
+    void complete_file() override {}
     void finish() override;
 
     // The files by name, once finish() has kept the last.

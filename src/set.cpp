@@ -45,22 +45,22 @@ void write_set(unsigned seed, Sink &sink) {
         A.clear();
         mx = 0;
         std::sprintf(infile, input_format, N);
-        sink.open(infile);
+        sink.open_file(infile);
         int n = draw_count();
         std::cout << n << newline;
-        sink.flush();
+        sink.flush_file();
         for (int i = 0; i < n; i++) {
             const auto [a, b] = draw_pair();
             std::cout << a << " " << b << newline;
-            sink.flush();
+            sink.flush_file();
             tally(a, b, mx);
         }
-        sink.complete();
+        sink.complete_file();
         std::sprintf(infile, answer_format, N);
-        sink.open(infile);
+        sink.open_file(infile);
         std::cout << mx;
         if (N < last_test)
-            sink.complete();
+            sink.complete_file();
     }
     sink.finish();
 }
