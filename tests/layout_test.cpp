@@ -1,12 +1,13 @@
 // The judges' metadata files as each judge's parser reads them, for package
 // names that YAML, XML and CMS's database each take otherwise: the whole
-// text over a table of names.
+// text, as its golden file has it, over a table of names.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "layout.h"
 
 namespace {
@@ -43,32 +44,14 @@ const std::vector<Name> names = {
 TEST(Metadata, EachJudgeReadsTheName) {
     for (const Name &name : names) {
         SCOPED_TRACE(name.given);
-        EXPECT_TRUE(std::regex_match(
-            metadata_text(*layout_named("icpc"), name.given, 15),
-            std::regex(
-                "name: \"" + std::regex_replace(name.yaml, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
-                "\"\nuuid: \"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\"\n")));
-        EXPECT_EQ(metadata_text(*layout_named("cms"), name.given, 0),
-                  "name: \"" + name.cms + "\"\ntitle: \"" + name.yaml +
-                      "\"\ninfile: \"\"\noutfile: \"\"\nn_input: 21\ntoken_mode: \"disabled\"\n");
-        EXPECT_EQ(metadata_text(*layout_named("polygon"), name.given, 1),
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                  "<problem>\n"
-                  "    <names>\n"
-                  "        <name language=\"english\" value=\"" +
-                      name.xml +
-                      "\"/>\n"
-                      "    </names>\n"
-                      "    <judging input-file=\"\" output-file=\"\">\n"
-                      "        <testset name=\"tests\">\n"
-                      "            <time-limit>1000</time-limit>\n"
-                      "            <memory-limit>268435456</memory-limit>\n"
-                      "            <test-count>21</test-count>\n"
-                      "            <input-path-pattern>tests/%02d</input-path-pattern>\n"
-                      "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
-                      "        </testset>\n"
-                      "    </judging>\n"
-                      "</problem>\n");
+        const auto matches = [&](const std::string &format, int first, const std::string &text) {
+            const Layout &layout = *layout_named(format);
+            return std::regex_match(metadata_text(layout, name.given, first),
+                                    std::regex(expected_metadata(layout.metadata, text, name.cms, 21)));
+        };
+        EXPECT_TRUE(matches("icpc", 15, name.yaml));
+        EXPECT_TRUE(matches("cms", 0, name.yaml));
+        EXPECT_TRUE(matches("polygon", 1, name.xml));
     }
 }
 

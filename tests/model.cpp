@@ -16,6 +16,8 @@
 #include <sstream>
 #include <utility>
 
+#include "golden.h"
+
 Platform platform;
 std::string newline;
 
@@ -225,36 +227,17 @@ Entries exported(const Entries &set, const std::string &format, std::optional<in
 std::string metadata_name(const std::string &format) { return layouts.at(format).metadata; }
 
 std::string metadata_pattern(const std::string &format, const std::string &name, int first) {
-    const int last = first + last_test - first_test;
-    if (format == "icpc")
-        return "name: \"" + regex_literal(name) +
-               "\"\nuuid: \"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\"\n";
-    if (format == "cms") {
-        std::string database_name;
-        for (const char c : name) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte & 0xC0) != 0x80) // one _ for a whole UTF-8 character
-                database_name += byte < 0x80 && (std::isalnum(byte) || c == '_' || c == '-') ? c : '_';
-        }
-        return regex_literal("name: \"" + database_name + "\"\ntitle: \"" + name +
-                             "\"\ninfile: \"\"\noutfile: \"\"\nn_input: " + std::to_string(last + 1) +
-                             "\ntoken_mode: \"disabled\"\n");
-    }
-    std::string value = std::regex_replace(name, std::regex("&"), "&amp;");
-    value = std::regex_replace(value, std::regex("<"), "&lt;");
-    value = std::regex_replace(value, std::regex(">"), "&gt;");
-    value = std::regex_replace(value, std::regex("\""), "&quot;");
-    value = std::regex_replace(value, std::regex("'"), "&apos;");
-    return regex_literal("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<problem>\n    <names>\n"
-                         "        <name language=\"english\" value=\"" +
-                         value +
-                         "\"/>\n    </names>\n    <judging input-file=\"\" output-file=\"\">\n"
-                         "        <testset name=\"tests\">\n            <time-limit>1000</time-limit>\n"
-                         "            <memory-limit>268435456</memory-limit>\n            <test-count>" +
-                         std::to_string(last) +
-                         "</test-count>\n            <input-path-pattern>tests/%02d</input-path-pattern>\n"
-                         "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
-                         "        </testset>\n    </judging>\n</problem>\n");
+    // The packages' names the tests export into, as each syntax holds them.
+    struct Escaped {
+        std::string xml, database;
+    };
+    const std::map<std::string, Escaped> escaped = {
+        {"pkg", {"pkg", "pkg"}},
+        {"the package \u00fc", {"the package \u00fc", "the_package__"}},
+        {"on & 0012", {"on &amp; 0012", "on___0012"}}};
+    const Escaped &as = escaped.at(name);
+    const int count = first + last_test - first_test + (format == "cms" ? 1 : 0);
+    return expected_metadata(metadata_name(format), format == "polygon" ? as.xml : name, as.database, count);
 }
 
 std::string written_line(const std::string &dir, const std::string &format, bool metadata) {
