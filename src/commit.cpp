@@ -8,12 +8,9 @@
 #include "text.h"
 #include "this_process.h"
 
-namespace {
-
+// What sets a temporary's name apart: ".NAME.ratiogen-PID-K".
 constexpr char temporary_mark[] = ".ratiogen-";
 
-// The temporary file that a file of path is written under before it is
-// renamed: ".NAME.ratiogen-PID-K" beside it.
 std::string temporary_of(const std::string &path, unsigned attempt) {
     size_t slash = path.size();
     while (slash > 0 && !is_separator(path[slash - 1]))
@@ -22,8 +19,6 @@ std::string temporary_of(const std::string &path, unsigned attempt) {
            "-" + std::to_string(attempt);
 }
 
-// The name of the file that a temporary file of that name was written for
-// ("15.in" for ".15.in.ratiogen-12-0"), or "" for a name of no temporary.
 std::string temporary_for(const std::string &name) {
     const size_t mark = name.rfind(temporary_mark);
     if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2)
@@ -36,6 +31,8 @@ std::string temporary_for(const std::string &name) {
         return "";
     return name.substr(1, mark - 1);
 }
+
+namespace {
 
 // Writes bytes into a new file beside path, opened as the program's own
 // files are, 0666 less the umask. Returns its path, or "" with the reason;

@@ -27,3 +27,11 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
 // stopped before renaming them left: with the package locked, every one is
 // a dead export's, whatever its process number. Nothing else is touched.
 void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names);
+
+// The temporary file that the attempt-th try writes a file of path under
+// before it is renamed: ".NAME.ratiogen-PID-K" beside it.
+std::string temporary_of(const std::string &path, unsigned attempt);
+
+// The name of the file that a temporary file of that name was written for
+// ("15.in" for ".15.in.ratiogen-12-0"), or "" for a name of no temporary.
+std::string temporary_for(const std::string &name);
