@@ -524,6 +524,44 @@ TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
     EXPECT_EQ(package, exported(set, "icpc"));
 }
 
+// Whether a process holds a shared flock on the file at path, as the
+// system lists its locks.
+bool shared_lock_on(const fs::path &path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::istringstream locks(read_file("/proc/locks"));
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("FLOCK") != std::string::npos && line.find("READ") != std::string::npos &&
+            line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A check holds the set shared: a second check at the same time reads it at
+// once, while the first, held by strace just after it took the lock, still
+// holds it.
+TEST(SharedLock, ChecksAtOnceDoNotWaitForEachOther) {
+    if (!on_path("strace"))
+        GTEST_SKIP() << "needs strace";
+    const TempDir dir;
+    write_entries(dir.path, files_from_seed(5));
+    Launch held;
+    held.launcher =
+        under_strace({"-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:delay_exit=3000000"});
+    Process first(with_arguments({"--check", "--seed", "5"}), dir.path, held);
+    for (int waited = 0; waited < 500 && !shared_lock_on(dir.path / in_name(first_test)); waited++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(shared_lock_on(dir.path / in_name(first_test))) << "the first check took no shared lock";
+    const Outcome second = run(dir.path, {"--check", "--seed", "5"});
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(second.out, check_report(files_from_seed(5), "seed: 5"));
+    EXPECT_TRUE(first.running()) << "the second check waited for the first";
+    const Outcome first_checked = first.wait();
+    EXPECT_EQ(first_checked.status, 0) << first_checked.err;
+}
+
 // With the clock frozen, a run draws from exactly that second: two runs in it
 // write the same files, and the next second others. faketime reaches only a
 // dynamically linked native program.
