@@ -369,16 +369,25 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
 // Whatever stands in place of a file is named at once, a FIFO too: waiting
 // for a reader would hold the run, and every run after it, for ever.
 TEST(Failure, NamesTheFileExitsOneAndWritesNothingAfter) {
-    enum Kind { Directory, Fifo, Device };
+    enum Kind { Directory, Fifo, Device, DanglingLink };
     struct Case {
         const char *blocked;
         Kind kind;
     };
     const Case cases[] = {
         {".15.in", Directory}, // the file the lock is taken on
-        {".15.in", Fifo},      {".20.in", Directory}, {".20.in", Fifo},    {".17.in", Device},
-        {".25.out", Device},   {".33.out", Fifo},     {".35.out", Device}, // written out only as the program
-                                                                           // ends
+        {".15.in", Fifo},
+        {".20.in", Directory},
+        {".20.in", Fifo},
+        {".17.in", Device},
+        {".25.out", Device},
+        {".33.out", Fifo},
+        {".35.out", Device}, // written out only as the program
+                             // ends
+        // A link into a folder that is not there: the file cannot be made,
+        // though the current directory is still there.
+        {".15.in", DanglingLink},
+        {".22.in", DanglingLink},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.blocked);
@@ -391,9 +400,12 @@ TEST(Failure, NamesTheFileExitsOneAndWritesNothingAfter) {
         } else if (c.kind == Fifo) {
             ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
             reason = "a FIFO, not a regular file";
-        } else {
+        } else if (c.kind == Device) {
             fs::create_symlink("/dev/full", at);
             reason = "a device, not a regular file";
+        } else {
+            fs::create_symlink("missing/file", at);
+            reason = "No such file or directory";
         }
         expect_stopped_at(dir.path, run(dir.path), c.blocked, reason);
     }

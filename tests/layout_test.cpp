@@ -36,6 +36,7 @@ const std::vector<Name> names = {
     {"\xed\xa0\x80", "___", "___", "___"},        // a surrogate
     {"\xf4\x90\x80\x80", "____", "____", "____"}, // past U+10FFFF
     {"\xe2\x82", "__", "__", "__"},               // a character cut short
+    {"\xc3(", "_(", "_(", "__"},                  // a lead byte and no continuation
     {"\xe0\x80\xaf", "___", "___", "___"},        // an overlong / in three bytes
     {"\xe0\xa0\x80\xed\x9f\xbf", "\xe0\xa0\x80\xed\x9f\xbf", "\xe0\xa0\x80\xed\x9f\xbf",
      "__"}, // U+0800, U+D7FF

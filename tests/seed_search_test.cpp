@@ -69,6 +69,10 @@ TEST(SeedSearch, FromTheSecondsTheFilesWereWrittenIn) {
          [](int N) { return N <= 20 ? at(S + 9) : at(S); }, "seed: " + of(S + 9) + " for 6 of 21 tests",
          "ratiogen: the set mixes 2 runs: tests 15-20 are seed " + of(S + 9) + "'s, 21-35 seed " + of(S) +
              "'s" + again},
+        {"a later run stopped after its first test", [](int N) { return N == 15 ? S + 9 : S; },
+         [](int N) { return N == 15 ? at(S + 9) : at(S); }, "seed: " + of(S + 9) + " for 1 of 21 tests",
+         "ratiogen: the set mixes 2 runs: test 15 is seed " + of(S + 9) + "'s, 16-35 seed " + of(S) + "'s" +
+             again},
         // Times kept to two seconds make the stopped run's files as old as
         // the older run's: the later run is the larger seed.
         {"a later run stopped, its times as old", [](int N) { return N <= 20 ? S + 1 : S; },

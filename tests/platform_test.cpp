@@ -1,0 +1,50 @@
+// The generators written out for drawing sets in memory and for the other
+// platform's sets: each draws what its C runtime's rand() does.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform.h"
+
+namespace {
+
+std::vector<int> draws(unsigned seed, bool written_out, int count) {
+    seed_draws(seed, written_out);
+    std::vector<int> drawn;
+    for (int i = 0; i < count; i++)
+        drawn.push_back(draw());
+    return drawn;
+}
+
+// The first values each runtime is known to give.
+TEST(Generator, TheRuntimesFirstValues) {
+    struct Case {
+        Platform platform;
+        unsigned seed;
+        std::vector<int> first;
+    };
+    const Case cases[] = {
+        {Platform::Linux, 1, {1804289383, 846930886, 1681692777, 1714636915}},
+        {Platform::Linux, 0, {1804289383, 846930886, 1681692777, 1714636915}}, // 0 seeds as 1
+        {Platform::Windows, 1, {41, 18467, 6334, 26500, 19169}},
+        {Platform::Windows, 0, {38, 7719, 21238, 2437}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.seed));
+        target = c.platform;
+        EXPECT_EQ(draws(c.seed, true, static_cast<int>(c.first.size())), c.first);
+    }
+    target = own_platform;
+}
+
+// On its own platform the written-out generator draws what rand() does, at
+// the edges of the seed's range too.
+TEST(Generator, DrawsWhatTheRuntimeDraws) {
+    target = own_platform;
+    for (const unsigned seed : {0u, 1u, 2u, 777u, 2147483647u, 2147483648u, 4294967295u}) {
+        SCOPED_TRACE(std::to_string(seed));
+        EXPECT_EQ(draws(seed, true, 2000), draws(seed, false, 2000));
+    }
+}
+
+} // namespace
