@@ -1,13 +1,18 @@
-// Each run seeds with the second it starts in and writes its files then or just
-// after (some file systems keep times to two seconds), and a --cover run
-// writes the first covering seed from that second on. The set's run is the
-// seed whose tests' files are newest, as the last run that wrote there: a
-// test of no other seed, or of another, is an older run's where every file of
-// it is older than every file of the set's seed's tests (which a run writes
-// from .15.in on), so the set is mixed; a newer one was edited after the run,
-// or written by a run of a seed not found, and is named in the seed line.
-// Any test with no pairs is too common to tell a seed on its own: it is a seed's
-// only beside that seed's tests with pairs.
+// Each run seeds with the second it starts in and writes its files then or
+// just after (some file systems keep times to two seconds), from .15.in to
+// .35.out; a --cover run writes the first covering seed from that second
+// on. The set's run is the seed whose tests' files are newest, as the last
+// run that wrote there, and a test is that seed's where its bytes are,
+// whatever its time (a copy gives new times in any order). The run began
+// with the oldest input file of its tests with pairs. A test of another seed
+// or of none is an older run's where it is older than that and no test after
+// it is the seed's, since a run writes from test 15 up: the set is mixed.
+// Otherwise it was edited after the run, or written by a run of a seed not
+// found, and is named in the seed line; where such tests are 15 to K, in the
+// order a run writes them, they are a stopped run's, and the set is mixed
+// too. Any test with no pairs is too common to tell a seed on its own: it
+// tells one only as test 15 and the newest file, what a run stopped after
+// its first test leaves.
 #include "seed_search.h"
 
 #include <algorithm>
@@ -40,6 +45,18 @@ struct Times {
     }
     FileTime oldest(int N) const {
         return std::min(files.at(in_name(N)).written, files.at(out_name(N)).written);
+    }
+    FileTime input(int N) const { return files.at(in_name(N)).written; }
+    // Whether tests 15 to last were written one after the other, as a run writes them.
+    bool in_write_order(int last) const {
+        FileTime previous;
+        for (int N = first_test; N <= last; N++)
+            for (const FileTime &time : {input(N), files.at(out_name(N)).written}) {
+                if (time < previous)
+                    return false;
+                previous = time;
+            }
+        return true;
     }
 };
 
@@ -77,44 +94,52 @@ std::map<int, std::set<unsigned>> seeds_drawing(const std::vector<TestResult> &t
     return seeds_of;
 }
 
+// Whether test 15 has no pairs and its files are newer than every other.
+bool lone_first_test(const std::vector<TestResult> &tests, const Times &times) {
+    if (!tests[0].ok() || !tests[0].pairs.empty())
+        return false;
+    for (int N = first_test + 1; N <= last_test; N++)
+        if (!(times.newest(N) < times.oldest(first_test)))
+            return false;
+    return true;
+}
+
 // The claims of the seeds given on the tests.
 Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds) {
     const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds);
+    const bool lone_first = lone_first_test(tests, times);
     Claims claims;
     for (const auto &[N, drawing] : seeds_of)
-        if (!tests[N - first_test].pairs.empty())
+        if (!tests[N - first_test].pairs.empty() || (N == first_test && lone_first))
             claims.seeds.insert(drawing.begin(), drawing.end());
     for (const auto &[N, drawing] : seeds_of)
         for (const unsigned seed : drawing)
             if (claims.seeds.count(seed)) {
                 claims.drawn_by[N].push_back(seed);
                 FileTime &newest = claims.newest_of[seed];
-                if (!tests[N - first_test].pairs.empty() && newest < times.newest(N))
+                if ((!tests[N - first_test].pairs.empty() || lone_first) && newest < times.newest(N))
                     newest = times.newest(N);
             }
     return claims;
 }
 
-// The set's seed's tests and when its run began, the oldest file of them.
-// Any test with no pairs that the seed draws is its run's unless it is older
-// than one of the run's tests with pairs before it, which a run writes first.
+// The set's seed's tests, and when its run began: the oldest input file of
+// them with pairs, or of them all where none has any.
 std::vector<int> tests_of_seed(const std::vector<TestResult> &tests, const Times &times, const Claims &claims,
                                unsigned seed, FileTime &run_began) {
     std::vector<int> of_seed;
-    std::optional<FileTime> began_below, began;
+    std::optional<FileTime> with_pairs, any;
     for (int N = first_test; N <= last_test; N++) {
         if (!tests[N - first_test].ok() || !claims.draws(seed, N))
             continue;
-        const bool with_pairs = !tests[N - first_test].pairs.empty();
-        if (!with_pairs && began_below && times.newest(N) < *began_below)
-            continue;
         of_seed.push_back(N);
-        if (with_pairs && (!began_below || times.oldest(N) < *began_below))
-            began_below = times.oldest(N);
-        if (!began || times.oldest(N) < *began)
-            began = times.oldest(N);
+        const FileTime input = times.input(N);
+        if (!tests[N - first_test].pairs.empty() && (!with_pairs || input < *with_pairs))
+            with_pairs = input;
+        if (!any || input < *any)
+            any = input;
     }
-    run_began = *began;
+    run_began = with_pairs ? *with_pairs : *any;
     return of_seed;
 }
 
@@ -123,9 +148,21 @@ struct Others {
     std::vector<int> newer;                             // edited after the run, or of a seed not found
     std::map<unsigned, std::vector<int>> of_older_seed; // an older run's, of a seed found
     std::vector<int> of_older_run;                      // an older run's, of a seed not found
+    std::vector<int> of_stopped_run;                    // of the newer, 15 to K: a stopped run's
 };
 
-// Sorts the tests outside of_seed, marking those of an older run.
+// The seed an older run's test is of: the latest other than the set's that
+// draws it, or none.
+std::optional<unsigned> older_seed_of(const Claims &claims, unsigned seed, int N) {
+    std::vector<unsigned> seeds = claims.drawn_by.count(N) ? claims.drawn_by.at(N) : std::vector<unsigned>{};
+    seeds.erase(std::remove(seeds.begin(), seeds.end(), seed), seeds.end());
+    if (seeds.empty())
+        return std::nullopt;
+    return *std::max_element(seeds.begin(), seeds.end(),
+                             [&](unsigned one, unsigned other) { return claims.later(other, one); });
+}
+
+// Sorts the tests outside of_seed, marking those of another run.
 Others other_tests(std::vector<TestResult> &tests, const Times &times, const Claims &claims, unsigned seed,
                    const std::vector<int> &of_seed, FileTime run_began) {
     Others others;
@@ -134,41 +171,45 @@ Others other_tests(std::vector<TestResult> &tests, const Times &times, const Cla
             continue;
         const FileTime written = times.newest(N);
         // Where both times are whole seconds, an edit does not land in the second of the run it edits.
-        const bool older = written < run_began || (written.seconds == run_began.seconds &&
-                                                   written.whole_seconds() && run_began.whole_seconds());
-        if (!older) {
+        const bool before_run = written < run_began || (written.seconds == run_began.seconds &&
+                                                        written.whole_seconds() && run_began.whole_seconds());
+        if (!before_run || N < of_seed.back()) {
             others.newer.push_back(N);
             continue;
         }
         tests[N - first_test].of_another_run = true;
-        std::vector<unsigned> seeds =
-            claims.drawn_by.count(N) ? claims.drawn_by.at(N) : std::vector<unsigned>{};
-        seeds.erase(std::remove(seeds.begin(), seeds.end(), seed), seeds.end());
-        if (seeds.empty())
-            others.of_older_run.push_back(N);
+        if (const std::optional<unsigned> older = older_seed_of(claims, seed, N))
+            others.of_older_seed[*older].push_back(N);
         else
-            others
-                .of_older_seed[*std::max_element(
-                    seeds.begin(), seeds.end(),
-                    [&](unsigned one, unsigned other) { return claims.later(other, one); })]
-                .push_back(N);
+            others.of_older_run.push_back(N);
     }
+    size_t stopped = 0; // newer tests 15 on, of no seed found
+    while (stopped < others.newer.size() && others.newer[stopped] == first_test + static_cast<int>(stopped) &&
+           claims.drawn_by.count(others.newer[stopped]) == 0)
+        stopped++;
+    if (stopped >= 2 && times.in_write_order(first_test + static_cast<int>(stopped) - 1))
+        for (size_t i = 0; i < stopped; i++) {
+            others.of_stopped_run.push_back(others.newer[i]);
+            tests[others.newer[i] - first_test].of_another_run = true;
+        }
     return others;
 }
 
 // Says which runs a mixed set's tests are of.
 void say_mixed(unsigned seed, const std::vector<int> &of_seed, const Others &others) {
-    if (others.of_older_seed.empty() && others.of_older_run.empty())
+    const size_t runs = 1 + others.of_older_seed.size() + (others.of_older_run.empty() ? 0 : 1) +
+                        (others.of_stopped_run.empty() ? 0 : 1);
+    if (runs == 1)
         return;
-    std::string mixed =
-        "the set mixes " +
-        std::to_string(1 + others.of_older_seed.size() + (others.of_older_run.empty() ? 0 : 1)) +
-        " runs: " + (of_seed.size() == 1 ? "test " : "tests ") + ranges(of_seed) +
-        (of_seed.size() == 1 ? " is" : " are") + " seed " + std::to_string(seed) + "'s";
+    std::string mixed = "the set mixes " + std::to_string(runs) +
+                        " runs: " + (of_seed.size() == 1 ? "test " : "tests ") + ranges(of_seed) +
+                        (of_seed.size() == 1 ? " is" : " are") + " seed " + std::to_string(seed) + "'s";
     for (const auto &[older, numbers] : others.of_older_seed)
         mixed += ", " + ranges(numbers) + " seed " + std::to_string(older) + "'s";
     if (!others.of_older_run.empty())
         mixed += ", " + ranges(others.of_older_run) + " an older run's";
+    if (!others.of_stopped_run.empty())
+        mixed += ", " + ranges(others.of_stopped_run) + " a stopped run's";
     complain(mixed + "; run ratiogen again");
 }
 
@@ -177,9 +218,9 @@ void say_mixed(unsigned seed, const std::vector<int> &of_seed, const Others &oth
 std::string find_seed(std::vector<TestResult> &tests, const Files &files) {
     const Times times{files};
     const std::set<unsigned> seconds = candidate_seconds(files);
-    Claims claims = claims_of(tests, times, seconds);
-    if (claims.seeds.empty())
-        claims = claims_of(tests, times, covering_from(seconds));
+    std::set<unsigned> candidates = covering_from(seconds);
+    candidates.insert(seconds.begin(), seconds.end());
+    const Claims claims = claims_of(tests, times, candidates);
     if (claims.seeds.empty())
         return "seed: not found from the files' times";
 

@@ -1327,7 +1327,8 @@ unsigned killed_before_test_18(const fs::path &dir, const std::vector<std::strin
 // Sets made as users make them, by runs killed over older sets: the set's run
 // is the one whose files are newest, and a test older than every file of it
 // is an older run's, whatever its seed, so the set is mixed and fails; tests
-// newer than the run are named in the seed line, and pass.
+// 15 on of no seed found, newer than the run and written as a run writes,
+// are a stopped run's, and fail too.
 TEST(Check, TellsTheSetsRunByItsFilesTimes) {
     const auto at = [](const std::string &names, unsigned seed) {
         return names + " seed " + std::to_string(seed) + "'s";
@@ -1379,12 +1380,20 @@ TEST(Check, TellsTheSetsRunByItsFilesTimes) {
                 continue; // the second went on into the older set's own: both are one seed's
             const Outcome result = run(dir, {"--check"});
             if (!c.killed.empty()) {
-                // The run with a seed is found from no time: its tests are newer than the set's.
+                // The run with a seed is found from no time: its tests are newer than the set's, and
+                // written from 15 on in a run's order, a stopped run's.
                 ASSERT_TRUE(older);
-                EXPECT_EQ(result.status, 0) << result.err;
-                EXPECT_EQ(result.err, "");
-                EXPECT_EQ(result.out, check_report(entries(dir), "seed: " + std::to_string(*older) +
-                                                                     " for 18 of 21 tests (not 15-17)"));
+                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.err, "ratiogen: the set mixes 2 runs: " + at("tests 18-35 are", *older) +
+                                          ", 15-17 a stopped run's; run ratiogen again" + newline);
+                EXPECT_TRUE(
+                    std::regex_search(result.out, std::regex("\n17 [^\r\n]* FAILED\r?\n18 [^\r\n]* ok")))
+                    << result.out;
+                EXPECT_TRUE(std::regex_search(
+                    result.out, std::regex(regex_literal("seed: " + std::to_string(*older) +
+                                                         " for 18 of 21 tests (not 15-17)" + newline) +
+                                           "$")))
+                    << result.out;
             } else {
                 EXPECT_EQ(result.status, 1);
                 const bool named = older && c.older_found;

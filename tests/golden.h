@@ -5,7 +5,8 @@
 #include <string>
 
 // The metadata file named metadata (problem.yaml, task.yaml, problem.xml)
-// that an export writes, as a regular expression: its golden file with the
+// that an export writes, as a regular expression: its golden file (copied
+// into metadata/ beside the test program) with the
 // package's name as the file's syntax holds it (text) and as CMS's database
 // takes it, and the count of tests the judge imports. A UUID matches any
 // random version-4 one.

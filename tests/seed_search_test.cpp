@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cover.h"
 #include "seed_search.h"
 #include "set.h"
 
@@ -19,31 +20,46 @@ FileTime at(long long second, long nanoseconds = 500000000) { return {second, na
 
 struct Found {
     std::string line, note;
+    std::vector<int> failed; // the tests the check fails
 };
 
-// Lays out each test N as seed_of(N) writes it, its files written at
-// time_of(N), then finds its seed as a check does.
-Found find(const std::function<unsigned(int)> &seed_of, const std::function<FileTime(int)> &time_of,
-           const std::map<int, std::string> &inputs = {}) {
+// Where a file comes from: the seed that wrote it, and when.
+struct Source {
+    unsigned seed;
+    FileTime time;
+};
+
+// Lays out each file of test N as its source says, its input replaced where
+// inputs gives one, then finds the set's seed as a check does.
+Found find_files(const std::function<Source(int N, bool input)> &source_of,
+                 const std::map<int, std::string> &inputs = {}) {
     Files files;
     std::vector<TestResult> tests;
     for (int N = first_test; N <= last_test; N++) {
-        const std::map<std::string, std::string> written = set_in_memory(seed_of(N));
-        for (const std::string &name : {in_name(N), out_name(N)}) {
+        for (const bool input : {true, false}) {
+            const Source source = source_of(N, input);
+            const std::string name = input ? in_name(N) : out_name(N);
             FileRead &file = files[name];
             file.exists = true;
-            file.bytes = written.at(name);
-            file.written = time_of(N);
+            file.bytes = input && inputs.count(N) ? inputs.at(N) : set_in_memory(source.seed).at(name);
+            file.written = source.time;
         }
-        if (inputs.count(N))
-            files[in_name(N)].bytes = inputs.at(N);
         tests.push_back(judge_test(files[in_name(N)], files[out_name(N)], in_name(N), "\n"));
     }
     testing::internal::CaptureStderr();
     Found found;
     found.line = find_seed(tests, files);
     found.note = testing::internal::GetCapturedStderr();
+    for (int N = first_test; N <= last_test; N++)
+        if (!tests[N - first_test].ok())
+            found.failed.push_back(N);
     return found;
+}
+
+// Lays out each test N as seed_of(N) writes it, its files written at time_of(N).
+Found find(const std::function<unsigned(int)> &seed_of, const std::function<FileTime(int)> &time_of,
+           const std::map<int, std::string> &inputs = {}) {
+    return find_files([&](int N, bool) { return Source{seed_of(N), time_of(N)}; }, inputs);
 }
 
 std::string of(unsigned seed) { return std::to_string(seed); }
@@ -89,12 +105,6 @@ TEST(SeedSearch, FromTheSecondsTheFilesWereWrittenIn) {
         {"a test older than the run, of a seed not found", [](int N) { return N == 35 ? S - 7000 : S; },
          [](int N) { return N == 35 ? at(S - 5000) : at(S); }, "seed: " + of(S) + " for 20 of 21 tests",
          "ratiogen: the set mixes 2 runs: tests 15-34 are seed " + of(S) + "'s, 35 an older run's" + again},
-        // In whole seconds an edit in the run's own second cannot be told
-        // from the run's files: it is taken as older, not as the run's.
-        {"an edit in the run's whole second", [](int N) { return N == 22 ? S + 5000 : S; }, written(at(S, 0)),
-         "seed: " + of(S) + " for 20 of 21 tests",
-         "ratiogen: the set mixes 2 runs: tests 15-21, 23-35 are seed " + of(S) + "'s, 22 an older run's" +
-             again},
         {"an edit later in the run's second", [](int N) { return N == 22 ? S + 5000 : S; },
          [](int N) { return N == 22 ? at(S, 900000000) : at(S); },
          "seed: " + of(S) + " for 20 of 21 tests (not 22)", ""},
@@ -127,6 +137,100 @@ TEST(SeedSearch, TestsWithNoPairs) {
     for (int N = first_test; N <= last_test; N++)
         none[N] = "0\n";
     EXPECT_EQ(find(of_seed, in_its_second, none).line, "seed: not found from the files' times");
+}
+
+// The first seed from start on that draws test N with no pairs.
+unsigned seed_with_no_pairs_at(int N, unsigned start) {
+    unsigned seed = start;
+    while (!drawn_set(seed).at(N).empty())
+        seed++;
+    return seed;
+}
+
+// Runs stopped between two files, and copies that give the files new times
+// in the order a folder lists them: the set is told mixed where a stopped
+// run left it so, and whole where it is one seed's.
+TEST(SeedSearch, StoppedRunsAndCopies) {
+    const unsigned old = S, later = S + 1000; // an older run's seed, and a later one's
+    const std::string again = "; run ratiogen again\n";
+    const std::string mixes = "ratiogen: the set mixes 2 runs: ";
+    // A test N whose old answer file holds what the later run's input needs.
+    int same_answer = 16;
+    while (set_in_memory(later).at(out_name(same_answer)) != set_in_memory(old).at(out_name(same_answer)))
+        same_answer++;
+    const unsigned covering = *first_covering(later);
+    const unsigned empty_first = seed_with_no_pairs_at(first_test, later);
+    const unsigned empty_last = seed_with_no_pairs_at(last_test, S);
+    struct Case {
+        std::string what;
+        std::function<Source(int, bool)> source_of;
+        std::string line, note;
+        std::vector<int> failed;
+    };
+    std::vector<int> after_same, older_tests;
+    for (int N = same_answer + 1; N <= last_test; N++)
+        after_same.push_back(N);
+    const std::vector<Case> cases = {
+        {"stopped between .N.in and .N.out, the old .N.out right for the new input",
+         [&](int N, bool input) {
+             const bool new_file = N < same_answer || (N == same_answer && input);
+             return new_file ? Source{later, at(later)} : Source{old, at(old)};
+         },
+         "seed: " + of(later) + " for " + std::to_string(same_answer - first_test + 1) + " of 21 tests",
+         mixes + "tests 15-" + std::to_string(same_answer) + " are seed " + of(later) + "'s, " +
+             ranges(after_same) + " seed " + of(old) + "'s" + again,
+         after_same},
+        {"a --cover run stopped over a plain set",
+         [&](int N, bool) {
+             return N <= 20 ? Source{covering, at(later)} : Source{old, at(old)};
+         },
+         "seed: " + of(covering) + " for 6 of 21 tests",
+         mixes + "tests 15-20 are seed " + of(covering) + "'s, 21-35 seed " + of(old) + "'s" + again,
+         {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
+        {"a --seed run stopped over a plain set, in the order a run writes",
+         [&](int N, bool input) {
+             return N <= 19 ? Source{42, at(later, 1000 * (2 * N + (input ? 0 : 1)))} : Source{old, at(old)};
+         },
+         "seed: " + of(old) + " for 16 of 21 tests (not 15-19)",
+         mixes + "tests 20-35 are seed " + of(old) + "'s, 15-19 a stopped run's" + again,
+         {15, 16, 17, 18, 19}},
+        {"a run stopped after test 15, with no pairs, over a copied set",
+         [&](int N, bool) {
+             return N == 15 ? Source{empty_first, at(empty_first)} : Source{old, at(old - 5000)};
+         },
+         "seed: " + of(empty_first) + " for 1 of 21 tests",
+         mixes + "test 15 is seed " + of(empty_first) + "'s, 16-35 an older run's" + again,
+         {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
+        {"copied newest first, test 35 with no pairs",
+         [&](int N, bool input) {
+             return Source{empty_last,
+                           at(empty_last, 100000000 + 1000 * (2 * (last_test - N) + (input ? 1 : 0)))};
+         },
+         "seed: " + of(empty_last),
+         "",
+         {}},
+        {"an edit given the old time back",
+         [&](int N, bool input) {
+             return Source{N == 15 ? old + 5000 : old, at(old, 100000000 + 1000 * (2 * N + (input ? 0 : 1)))};
+         },
+         "seed: " + of(old) + " for 20 of 21 tests (not 15)",
+         "",
+         {}},
+        {"an edit in the run's whole second",
+         [&](int N, bool) {
+             return Source{N == 22 ? old + 5000 : old, at(old, 0)};
+         },
+         "seed: " + of(old) + " for 20 of 21 tests (not 22)",
+         "",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Found found = find_files(c.source_of);
+        EXPECT_EQ(found.line, c.line);
+        EXPECT_EQ(found.note, c.note);
+        EXPECT_EQ(found.failed, c.failed);
+    }
 }
 
 } // namespace
