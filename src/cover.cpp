@@ -1,5 +1,7 @@
 #include "cover.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -7,10 +9,23 @@
 #include "output.h"
 #include "set.h"
 
+namespace {
+
+// Whether the set of seed has a test with no pairs and one with the most:
+// few sets do, and the counts alone tell it, which makes a search that
+// draws many seeds fast.
+bool reaches_both_counts(unsigned seed) {
+    const std::array<int, test_count> counts = drawn_counts(seed);
+    return std::find(counts.begin(), counts.end(), 0) != counts.end() &&
+           std::find(counts.begin(), counts.end(), count_modulus - 1) != counts.end();
+}
+
+} // namespace
+
 std::optional<unsigned> first_covering(unsigned start) {
     unsigned seed = start;
     for (unsigned tried = 0; tried < cover_search_limit; tried++, seed++) // unsigned: past 4294967295 comes 0
-        if (covers(drawn_set(seed)))
+        if (reaches_both_counts(seed) && covers(drawn_set(seed)))
             return seed;
     return std::nullopt;
 }

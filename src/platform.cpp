@@ -1,35 +1,17 @@
 #include "platform.h"
 
-#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 Platform target = own_platform;
 
-namespace {
-
-// The Windows C runtime's generator: state = state * 214013 + 2531011 mod
-// 2^32, each draw bits 16 to 30 of the state.
-std::uint32_t windows_state;
-
-int windows_rand() {
-    windows_state = windows_state * 214013u + 2531011u;
-    return static_cast<int>(windows_state >> 16 & 0x7FFF);
-}
-
-// The GNU C library's generator, additive feedback of degree 31:
-// r[i] = r[i-3] + r[i-31] mod 2^32, over a table seeded by 16807 * r mod
-// (2^31 - 1); each draw is r[i] shifted right by one. The last 34 values are
-// kept, r[i] at r[i % 34].
-constexpr unsigned kept_values = 34;
-std::uint32_t r[kept_values];
-unsigned i;
-
-std::uint32_t glibc_next() {
-    r[i % kept_values] = r[(i + kept_values - 3) % kept_values] + r[(i + kept_values - 31) % kept_values];
-    return r[i++ % kept_values];
-}
-
-void glibc_seed(unsigned seed) {
+// The GNU C library's generator is additive feedback of degree 31 over a
+// table seeded by 16807 * r mod (2^31 - 1), 310 of its values discarded.
+WrittenOut::WrittenOut(unsigned seed) : windows(target == Platform::Windows) {
+    if (windows) {
+        state = seed;
+        return;
+    }
     // 16807 * word mod (2^31 - 1) by Schrage's method, in C's truncating
     // division, as the library does it: the seed is taken as a signed number.
     std::int32_t word = seed == 0 ? 1 : static_cast<std::int32_t>(seed);
@@ -41,33 +23,27 @@ void glibc_seed(unsigned seed) {
             word += 2147483647;
         r[i] = static_cast<std::uint32_t>(word);
     }
-    for (; i < kept_values; i++)
-        r[i] = r[i - 31];
+    for (; i < 34; i++)
+        r[i & 31] = r[(i - 31) & 31];
     for (int discarded = 0; discarded < 310; discarded++)
-        glibc_next();
+        (*this)();
 }
 
-int glibc_rand() { return static_cast<int>(glibc_next() >> 1); }
+namespace {
 
-bool runtime_draws = true; // from the C runtime's rand(), not the generators written out here
+std::optional<WrittenOut> written_out; // none while the C runtime's rand() is drawn from
 
 } // namespace
 
-void seed_draws(unsigned seed, bool written_out) {
-    runtime_draws = target == own_platform && !written_out;
-    if (runtime_draws)
+void seed_draws(unsigned seed) {
+    written_out.reset();
+    if (target == own_platform)
         std::srand(seed);
-    else if (target == Platform::Windows)
-        windows_state = seed;
     else
-        glibc_seed(seed);
+        written_out.emplace(seed);
 }
 
-int draw() {
-    if (runtime_draws)
-        return std::rand();
-    return target == Platform::Windows ? windows_rand() : glibc_rand();
-}
+int draw() { return written_out ? (*written_out)() : std::rand(); }
 
 const char *stored_newline() { return target == Platform::Windows ? "\r\n" : "\n"; }
 

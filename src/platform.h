@@ -1,8 +1,10 @@
 // Whose set a run writes or a check expects: the generator it draws from and
-// how its files end a line. Each program draws from its own C runtime's rand();
-// the other platform's generator is written out here, so that either
+// how its files end a line. Each program draws from its own C runtime's
+// rand(); the other platform's generator is written out here, so that either
 // program can make and check the other's sets.
 #pragma once
+
+#include <cstdint>
 
 enum class Platform { Linux, Windows };
 
@@ -15,12 +17,39 @@ constexpr Platform own_platform = Platform::Linux;
 // The platform whose set is meant: this one unless the command line says otherwise.
 extern Platform target;
 
-// Seeds the target's generator: the C runtime's own on its own platform, or,
-// where written_out is true, the one written out here, which draws the same
-// numbers without the runtime's lock, for drawing many seeds in memory.
-void seed_draws(unsigned seed, bool written_out = false);
+// The target's generator written out, a value of its own: it draws what the
+// target's C runtime's rand() draws from the same seed, without the
+// runtime's lock or state, so that a search draws many seeds fast.
+class WrittenOut {
+  public:
+    explicit WrittenOut(unsigned seed);
 
-// The target generator's next value, from 0 to its RAND_MAX.
+    // The next value, from 0 to the runtime's RAND_MAX.
+    int operator()() {
+        if (windows) {
+            // state * 214013 + 2531011 mod 2^32, each draw bits 16 to 30.
+            state = state * 214013u + 2531011u;
+            return static_cast<int>(state >> 16 & 0x7FFF);
+        }
+        // r[i] = r[i-3] + r[i-31] mod 2^32, each draw r[i] shifted right by
+        // one; the last 32 values are kept, r[i] at r[i % 32].
+        const std::uint32_t next = r[(i - 3) & 31] + r[(i - 31) & 31];
+        r[i++ & 31] = next;
+        return static_cast<int>(next >> 1);
+    }
+
+  private:
+    bool windows;
+    std::uint32_t state = 0; // the Windows generator's
+    std::uint32_t r[32] = {};
+    unsigned i = 0;
+};
+
+// Seeds the target's generator that draw() draws from: the C runtime's own
+// on its own platform, else the one written out here.
+void seed_draws(unsigned seed);
+
+// The next value of the generator seed_draws seeded, from 0 to its RAND_MAX.
 int draw();
 
 // How the target's files end their lines on disk.

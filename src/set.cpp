@@ -15,11 +15,13 @@ namespace {
 // The formats of test N's file names, for write_set and for every reader.
 constexpr char input_format[] = ".%d.in", answer_format[] = ".%d.out";
 
-int draw_count() { return draw() % count_modulus; }
+// The draws of a test from a generator: its line count, and each line's a
+// and then b = k * a.
+template <class Generator> int draw_count(Generator &next) { return next() % count_modulus; }
 
-std::pair<int, int> draw_pair() {
-    int a = draw() % a_modulus + 1;
-    int b = (draw() % k_modulus + 1) * a;
+template <class Generator> std::pair<int, int> draw_pair(Generator &next) {
+    int a = next() % a_modulus + 1;
+    int b = (next() % k_modulus + 1) * a;
     return {a, b};
 }
 
@@ -41,16 +43,17 @@ void write_set(unsigned seed, Sink &sink) {
     const char *const newline = written_newline();
     int mx = 0;
     seed_draws(seed);
+    const auto next = [] { return draw(); };
     for (int N = first_test; N <= last_test; N++) {
         A.clear();
         mx = 0;
         std::sprintf(infile, input_format, N);
         sink.open_file(infile);
-        int n = draw_count();
+        int n = draw_count(next);
         std::cout << n << newline;
         sink.flush_file();
         for (int i = 0; i < n; i++) {
-            const auto [a, b] = draw_pair();
+            const auto [a, b] = draw_pair(next);
             std::cout << a << " " << b << newline;
             sink.flush_file();
             tally(a, b, mx);
@@ -72,13 +75,24 @@ std::map<std::string, std::string> set_in_memory(unsigned seed) {
 }
 
 SetPairs drawn_set(unsigned seed) {
-    seed_draws(seed, true);
+    WrittenOut next(seed);
     SetPairs tests;
     for (int N = first_test; N <= last_test; N++) {
         Pairs &pairs = tests[N];
-        pairs.resize(static_cast<size_t>(draw_count()));
+        pairs.resize(static_cast<size_t>(draw_count(next)));
         for (auto &pair : pairs)
-            pair = draw_pair();
+            pair = draw_pair(next);
     }
     return tests;
+}
+
+std::array<int, test_count> drawn_counts(unsigned seed) {
+    WrittenOut next(seed);
+    std::array<int, test_count> counts{};
+    for (int &count : counts) {
+        count = draw_count(next);
+        for (int draws = 0; draws < 2 * count; draws++) // a and k of each pair
+            next();
+    }
+    return counts;
 }

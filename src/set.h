@@ -3,6 +3,7 @@
 // b = k * a for a multiplier k from 1 to k_modulus.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -46,3 +47,7 @@ std::map<std::string, std::string> set_in_memory(unsigned seed);
 // generator written out for it, which draws what the C runtime's does,
 // faster.
 SetPairs drawn_set(unsigned seed);
+
+// The line counts of the tests seed draws, as drawn_set draws them, their
+// pairs passed over.
+std::array<int, test_count> drawn_counts(unsigned seed);

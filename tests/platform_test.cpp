@@ -9,10 +9,11 @@
 namespace {
 
 std::vector<int> draws(unsigned seed, bool written_out, int count) {
-    seed_draws(seed, written_out);
+    WrittenOut next(seed);
+    seed_draws(seed);
     std::vector<int> drawn;
     for (int i = 0; i < count; i++)
-        drawn.push_back(draw());
+        drawn.push_back(written_out ? next() : draw());
     return drawn;
 }
 
