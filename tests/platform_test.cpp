@@ -12,6 +12,7 @@ std::vector<int> draws(unsigned seed, bool written_out, int count) {
     WrittenOut next(seed);
     seed_draws(seed);
     std::vector<int> drawn;
+    drawn.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; i++)
         drawn.push_back(written_out ? next() : draw());
     return drawn;

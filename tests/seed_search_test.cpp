@@ -18,6 +18,13 @@ constexpr unsigned S = 1700000000; // a run's second, and so its seed
 // A time in second, at a fraction of it (none: a whole second, as FAT keeps).
 FileTime at(long long second, long nanoseconds = 500000000) { return {second, nanoseconds}; }
 
+// The time of the file written position-th in second, a microsecond after the one before.
+FileTime nth(long long second, long position) { return at(second, 100000000 + 1000 * position); }
+
+// The position of a test's file in the order a run writes them: .15.in,
+// .15.out, .16.in, ...
+long written_as(int N, bool input) { return 2L * (N - first_test) + (input ? 0 : 1); }
+
 struct Found {
     std::string line, note;
     std::vector<int> failed; // the tests the check fails
@@ -189,7 +196,7 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
          {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
         {"a --seed run stopped over a plain set, in the order a run writes",
          [&](int N, bool input) {
-             return N <= 19 ? Source{42, at(later, 1000 * (2 * N + (input ? 0 : 1)))} : Source{old, at(old)};
+             return N <= 19 ? Source{42, nth(later, written_as(N, input))} : Source{old, at(old)};
          },
          "seed: " + of(old) + " for 16 of 21 tests (not 15-19)",
          mixes + "tests 20-35 are seed " + of(old) + "'s, 15-19 a stopped run's" + again,
@@ -203,15 +210,14 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
          {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
         {"copied newest first, test 35 with no pairs",
          [&](int N, bool input) {
-             return Source{empty_last,
-                           at(empty_last, 100000000 + 1000 * (2 * (last_test - N) + (input ? 1 : 0)))};
+             return Source{empty_last, nth(empty_last, 41 - written_as(N, input))};
          },
          "seed: " + of(empty_last),
          "",
          {}},
         {"an edit given the old time back",
          [&](int N, bool input) {
-             return Source{N == 15 ? old + 5000 : old, at(old, 100000000 + 1000 * (2 * N + (input ? 0 : 1)))};
+             return Source{N == 15 ? old + 5000 : old, nth(old, written_as(N, input))};
          },
          "seed: " + of(old) + " for 20 of 21 tests (not 15)",
          "",
