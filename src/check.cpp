@@ -105,13 +105,21 @@ Checked check_set(const std::optional<unsigned> &seed) {
             report(out_name(N), tests[N - first_test].answer_fault);
         return checked;
     }
-    if (seed)
+    // Where the files are not the seed given's, the seed their times find is named too.
+    std::string times_seed;
+    if (seed) {
+        const std::optional<unsigned> found = seed_of_times(tests, checked.files);
+        if (found && *found != *seed)
+            times_seed = "; the files are seed " + std::to_string(*found) + "'s";
         compare_with_seed(tests, checked.files, *seed);
+    }
     for (int N = first_test; N <= last_test; N++) {
         report(in_name(N), tests[N - first_test].input_fault);
         report(out_name(N), tests[N - first_test].answer_fault);
     }
-    const std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
+    std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
+    if (seed && seed_line != "seed: " + std::to_string(*seed))
+        seed_line += times_seed;
     int failed = 0;
     print(table_of(tests, seed_line, failed));
     checked.status = failed == 0 ? 0 : 1;

@@ -213,28 +213,43 @@ void say_mixed(unsigned seed, const std::vector<int> &of_seed, const Others &oth
     complain(mixed + "; run ratiogen again");
 }
 
-} // namespace
-
-std::string find_seed(std::vector<TestResult> &tests, const Files &files) {
-    const Times times{files};
-    const std::set<unsigned> seconds = candidate_seconds(files);
+// The claims of the candidate seeds of the files' times, and the set's seed
+// among them, the latest run's: none where no seed claims a test.
+std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
+                                    Claims &claims) {
+    const std::set<unsigned> seconds = candidate_seconds(times.files);
     std::set<unsigned> candidates = covering_from(seconds);
     candidates.insert(seconds.begin(), seconds.end());
-    const Claims claims = claims_of(tests, times, candidates);
+    claims = claims_of(tests, times, candidates);
     if (claims.seeds.empty())
-        return "seed: not found from the files' times";
-
+        return std::nullopt;
     unsigned seed = *claims.seeds.begin();
     for (const unsigned each : claims.seeds)
         if (claims.later(each, seed))
             seed = each;
+    return seed;
+}
+
+} // namespace
+
+std::string find_seed(std::vector<TestResult> &tests, const Files &files) {
+    const Times times{files};
+    Claims claims;
+    const std::optional<unsigned> seed = latest_seed(tests, times, claims);
+    if (!seed)
+        return "seed: not found from the files' times";
     FileTime run_began;
-    const std::vector<int> of_seed = tests_of_seed(tests, times, claims, seed, run_began);
-    const Others others = other_tests(tests, times, claims, seed, of_seed, run_began);
-    say_mixed(seed, of_seed, others);
+    const std::vector<int> of_seed = tests_of_seed(tests, times, claims, *seed, run_began);
+    const Others others = other_tests(tests, times, claims, *seed, of_seed, run_began);
+    say_mixed(*seed, of_seed, others);
     std::vector<int> faulty;
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].input_fault || tests[N - first_test].answer_fault)
             faulty.push_back(N);
-    return seed_line(seed, static_cast<int>(of_seed.size()), others.newer, faulty);
+    return seed_line(*seed, static_cast<int>(of_seed.size()), others.newer, faulty);
+}
+
+std::optional<unsigned> seed_of_times(const std::vector<TestResult> &tests, const Files &files) {
+    Claims claims;
+    return latest_seed(tests, Times{files}, claims);
 }

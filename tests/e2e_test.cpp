@@ -1120,6 +1120,24 @@ TEST(Check, AgainstAnotherSeedSaysHowManyAreIts) {
                              ranges(not_its) + ")" + newline;
     EXPECT_TRUE(result.out.size() > last.size() && result.out.substr(result.out.size() - last.size()) == last)
         << result.out;
+
+    // A run's own set, checked against another seed: the seed its files'
+    // times find is named too.
+    const TempDir fresh;
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(run(fresh.path).status, 0);
+    const std::time_t after = std::time(nullptr);
+    std::optional<unsigned> made;
+    for (std::time_t second = before; second <= after; second++)
+        if (files_from_seed(static_cast<unsigned>(second)) == entries(fresh.path))
+            made = static_cast<unsigned>(second);
+    ASSERT_TRUE(made);
+    const Outcome against = run(fresh.path, {"--check", "--seed", "777"});
+    EXPECT_EQ(against.status, 1);
+    const std::string named = "; the files are seed " + std::to_string(*made) + "'s" + newline;
+    EXPECT_TRUE(against.out.size() > named.size() &&
+                against.out.substr(against.out.size() - named.size()) == named)
+        << against.out;
 }
 
 // A check takes its turn as a run does: it waits for a run writing the set,
