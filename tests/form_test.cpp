@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "file_read.h"
 #include "form.h"
 
 namespace {
-
-FileRead file_of(const std::string &bytes) {
-    FileRead file;
-    file.exists = true;
-    file.bytes = bytes;
-    return file;
-}
 
 // A fault as "LINE: WHAT", or "WHAT" where no line applies; "" for none.
 std::string said(const Verdict &fault) {

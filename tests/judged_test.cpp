@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "file_read.h"
 #include "judged.h"
 
 namespace {
-
-FileRead file_of(const std::string &bytes) {
-    FileRead file;
-    file.exists = true;
-    file.bytes = bytes;
-    return file;
-}
 
 TEST(JudgedTest, NamesTheFirstFaultWithItsLine) {
     struct Case {
