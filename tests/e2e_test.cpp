@@ -511,6 +511,36 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
     EXPECT_EQ(writes, expected);
 }
 
+// An export puts no file in place before every new one is on the disk: one
+// flush of the file system comes before the first rename, and the folders'
+// entries are flushed after the last, so that a power cut leaves the old
+// package or the new one.
+TEST(Writes, AnExportFlushesBeforeItRenames) {
+    if (!on_path("strace"))
+        GTEST_SKIP() << "needs strace";
+    const TempDir dir, trace;
+    write_entries(dir.path, files_from_seed(777));
+    const fs::path log = trace.path / "log";
+    Launch how;
+    how.launcher = under_strace({"-o", log.string(), "-e", "trace=syncfs,fsync,rename,renameat,renameat2"});
+    ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg"}, how).status, 0);
+    std::istringstream calls(read_file(log));
+    std::vector<std::string> order; // "syncfs", "rename" or "fsync", as called
+    for (std::string call; std::getline(calls, call);)
+        for (const char *name : {"syncfs(", "fsync(", "rename"})
+            if (call.find(name) != std::string::npos && call.find("= -1") == std::string::npos) {
+                order.push_back(std::string(name).substr(0, std::string(name).find('(')));
+                break;
+            }
+    const auto first_rename = std::find(order.begin(), order.end(), "rename");
+    ASSERT_NE(first_rename, order.end()) << "no rename";
+    EXPECT_NE(std::find(order.begin(), first_rename, "syncfs"), first_rename)
+        << "no flush before the renames";
+    const auto last_rename = std::find(order.rbegin(), order.rend(), "rename").base();
+    EXPECT_NE(std::find(last_rename, order.end(), "fsync"), order.end())
+        << "no folder flushed after the renames";
+}
+
 // An export killed between two files leaves its temporary file; the next
 // export into the package removes it, and leaves exactly the layout's files.
 TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {

@@ -215,6 +215,15 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
          "seed: " + of(empty_last),
          "",
          {}},
+        {"tests 15 and 16 edited, 16 first",
+         [&](int N, bool input) {
+             if (N > 16)
+                 return Source{old, at(old)};
+             return Source{old + 5000 + static_cast<unsigned>(N), nth(old + 60, 41 - written_as(N, input))};
+         },
+         "seed: " + of(old) + " for 19 of 21 tests (not 15-16)",
+         "",
+         {}},
         {"an edit given the old time back",
          [&](int N, bool input) {
              return Source{N == 15 ? old + 5000 : old, nth(old, written_as(N, input))};
