@@ -4,7 +4,7 @@
 // on. The set's run is the seed whose tests' files are newest, as the last
 // run that wrote there, and a test is that seed's where its bytes are,
 // whatever its time (a copy gives new times in any order). The run began
-// with the oldest input file of its tests with pairs. A test of another seed
+// with the oldest input file of its tests with pairs. Each test of another seed
 // or of none is an older run's where it is older than that and no test after
 // it is the seed's, since a run writes from test 15 up: the set is mixed.
 // Otherwise it was edited after the run, or written by a run of a seed not
