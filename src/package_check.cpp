@@ -95,9 +95,7 @@ Row check_test(const std::string &dir, const PackageTest &test, const Record &re
     report(answer_path, judged.answer_fault);
     if (judged.input_whole)
         inputs[index] = judged.pairs;
-    const std::string origin = from_input == from_answer                                 ? from_input
-                               : from_input == "hand-made" && from_answer == "hand-made" ? "hand-made"
-                                                                                         : "changed";
+    const std::string origin = from_input == from_answer ? from_input : "changed";
     return {test.number, judged.lines, judged.answer, origin, !judged.input_fault && !judged.answer_fault};
 }
 

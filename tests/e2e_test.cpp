@@ -1066,6 +1066,18 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
                  fs::remove(dir / name);
          },
          {"no set here: none of .15.in to .35.out exists"}},
+        // Half a set is a set with faults, not none.
+        {"every answer file removed",
+         [&](const fs::path &dir) {
+             for (int N = first_test; N <= last_test; N++)
+                 fs::remove(dir / out_name(N));
+         },
+         [] {
+             std::vector<std::string> missing;
+             for (int N = first_test; N <= last_test; N++)
+                 missing.push_back(out_name(N) + ": No such file or directory");
+             return missing;
+         }()},
         {"a damaged input file and a number for its answer", both(write(in, ""), write(out, "99")),
          {at + "1: expected the count of pairs, the file is empty"}},
         {"a hand-edited, valid test", write(in, with_row(2, edited_pair)), {}},
@@ -1274,7 +1286,9 @@ TEST(Check, FindsTheSeedFromTheFilesTimes) {
         };
     };
     // A valid edit of a test with pairs: its first pair, another a with the same multiplier.
-    int edited = first_test;
+    // Not of test 15: made into one of no pairs as the newest file, test 15 is
+    // what a run stopped after it leaves, for any second whose seed draws it so.
+    int edited = first_test + 1;
     while (lines_of(newest.at(in_name(edited))).empty())
         edited++;
     Lines lines = lines_of(newest.at(in_name(edited)));

@@ -59,6 +59,7 @@ TEST(Form, TheFirstFaultOfEachFile) {
          "0", lf, "the file is UTF-16 text (it starts with the bytes FF FE); the program writes ASCII", ""},
         // The answer, against its input's, or by its form alone where the input is faulty.
         {"3\n4 12\n2 6\n5 35\n", "3", lf, "", "holds 3, the answer of .15.in is 2"},
+        {"3\n4 12\n2 6\n5 35\n", "0", lf, "", "holds 0, the answer of .15.in is 2"},
         {"3\n4 12\n2 6\n5 35\n", "2\n", lf, "", "expected the answer of .15.in, 2, alone, found \"2\\n\""},
         {"3\n4 12\n2 6\n5 35\n", "", lf, "", "expected the answer of .15.in, 2, alone, found \"\""},
         {"0\n", "1000", lf, "", "holds \"1000\", more than an answer can be"},

@@ -248,4 +248,35 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
     }
 }
 
+// The seed line against a seed given counts the seed's tests and names the
+// others, whole ones not the seed's first, then the faulty, so that the two
+// make the set.
+TEST(SeedLine, TheTestsCountedAndNamedMakeTheSet) {
+    struct Case {
+        std::vector<int> others, faulty;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, "seed: 777"},
+        {{20}, {19}, "seed: 777 for 19 of 21 tests (not 20; 19 faulty)"},
+        {{}, {15, 16, 17, 30}, "seed: 777 for 17 of 21 tests (15-17, 30 faulty)"},
+        {{21, 22}, {}, "seed: 777 for 19 of 21 tests (not 21-22)"},
+        {{15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34},
+         {35},
+         "seed: 777 for none of 21 tests (not 15-34; 35 faulty)"},
+    };
+    for (const Case &c : cases) {
+        std::vector<TestResult> tests(test_count);
+        for (TestResult &test : tests)
+            test.input_whole = test.answer_whole = true;
+        for (const int N : c.others)
+            tests[N - first_test].input_fault = Fault{1, "seed 777 writes another line there"};
+        for (const int N : c.faulty) {
+            tests[N - first_test].input_whole = false;
+            tests[N - first_test].input_fault = Fault{1, "the file is empty"};
+        }
+        EXPECT_EQ(given_seed_line(tests, 777), c.line);
+    }
+}
+
 } // namespace
