@@ -1973,6 +1973,19 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);
     }
     {
+        // The files a first export had put in place before a rename failed are removed again.
+        SCOPED_TRACE("a first export whose rename fails at 22.in");
+        const TempDir dir, backing;
+        write_entries(dir.path, set);
+        Outcome result;
+        {
+            const FaultyMount mount(backing.path, "pkg/data/secret/22.in", "rename");
+            result = run(dir.path, {"--export=icpc", (mount.point.path / "pkg").string()});
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(tree(backing.path / "pkg"), Entries{});
+    }
+    {
         SCOPED_TRACE("a temporary file that cannot be removed");
         const TempDir dir, backing;
         write_entries(dir.path, set);
