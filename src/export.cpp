@@ -6,6 +6,7 @@
 
 #include "bounds.h"
 #include "check.h"
+#include "checksum.h"
 #include "commit.h"
 #include "lock.h"
 #include "output.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "checksum.h"
 #include "os.h"
 #include "output.h"
-#include "record.h"
 #include "set.h"
 
 #ifdef _WIN32

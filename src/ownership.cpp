@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "checksum.h"
 #include "folders.h"
 #include "layout.h"
 #include "os.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bounds.h"
+#include "checksum.h"
 #include "folders.h"
 #include "judged.h"
 #include "lock.h"

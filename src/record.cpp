@@ -1,10 +1,5 @@
 #include "record.h"
 
-#include <cstdio>
-
-#define XXH_INLINE_ALL // the library in this program's own code: no library to ship beside it
-#include <xxhash.h>
-
 #include "text.h"
 
 namespace {
@@ -35,18 +30,6 @@ bool is_package_path(const std::string &path) {
 }
 
 } // namespace
-
-std::string checksum(const std::string &bytes) {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
-    std::string hex;
-    for (const unsigned char byte : canonical.digest) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
 
 std::string record_text(const Record &record) {
     std::string text = heading;

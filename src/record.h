@@ -21,10 +21,6 @@ struct Record {
     std::map<std::string, std::string> files; // each file written, by its path there: its checksum
 };
 
-// The checksum of a file's bytes that a record keeps: XXH3's 128 bits, in
-// hexadecimal as checksum tools print them.
-std::string checksum(const std::string &bytes);
-
 // The record as its file holds it, LF line endings.
 std::string record_text(const Record &record);
 

@@ -1,8 +1,5 @@
 #include "model.h"
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +13,7 @@
 #include <sstream>
 #include <utility>
 
+#include "checksum.h"
 #include "golden.h"
 
 Platform platform;
@@ -261,18 +259,6 @@ std::string number_name(const std::string &format, int number) {
     return padded(number, layouts.at(format).width);
 }
 
-std::string record_checksum(const std::string &bytes) {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
-    std::string hex;
-    for (const unsigned char byte : canonical.digest) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
 void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
                    const std::set<std::string> &listed) {
     const Entries files = tree(package);
@@ -288,7 +274,7 @@ void expect_record(const fs::path &package, const std::string &format, int first
             found.insert(path);
             EXPECT_EQ(files.count(path), 1u) << path << " is listed, and not in the package";
             if (files.count(path)) {
-                EXPECT_EQ(line.substr(0, 32), record_checksum(files.at(path))) << path;
+                EXPECT_EQ(line.substr(0, 32), checksum(files.at(path))) << path;
             }
         } else {
             header += line + "\n";

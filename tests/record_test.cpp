@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum.h"
 #include "record.h"
 
 namespace {
@@ -37,6 +38,9 @@ TEST(Record, ReadsBackWhatItWrites) {
 }
 
 TEST(Record, ChecksumsAreOfTheBytes) {
+    // XXH3-128 of no bytes, as the xxHash library's own tools print it: the
+    // end-to-end model takes this function as its reference.
+    EXPECT_EQ(checksum(""), "99aa06d3014798d86001c324468d497f");
     EXPECT_EQ(checksum("2\n"), checksum(std::string("2\n")));
     EXPECT_NE(checksum("2\n"), checksum("2\r\n"));
     EXPECT_NE(checksum(""), checksum(std::string(1, '\0')));
