@@ -65,8 +65,17 @@ std::string other_platform_line() {
                                         : "Windows program wrote checks with --platform=windows");
 }
 
+// Where a set is not the seed given's, the seed its files' times find, as
+// the seed line names it; "" for none or the same. The tests are as read,
+// before the comparison with the seed given marked them.
+std::string seed_of_the_files(const std::vector<TestResult> &as_read, const Files &files, unsigned given) {
+    const std::optional<unsigned> found = seed_of_times(as_read, files);
+    return found && *found != given ? "; the files are seed " + std::to_string(*found) + "'s" : "";
+}
+
 // The table of the tests and the lines under it, the seed line last.
-std::string table_of(const std::vector<TestResult> &tests, const std::string &seed_line, int &failed) {
+std::string table_of(const std::vector<TestResult> &tests, const SetPairs &read, const std::string &seed_line,
+                     int &failed) {
     std::string table = "test lines answer multiplier result\n";
     failed = 0;
     for (int N = first_test; N <= last_test; N++) {
@@ -79,8 +88,8 @@ std::string table_of(const std::vector<TestResult> &tests, const std::string &se
     }
     return table + std::to_string(test_count) +
            " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-           "\n" + bounds_line(inputs(tests)) +
-           same_input_line(inputs(tests), [](int N) { return std::to_string(N); }) + seed_line + "\n";
+           "\n" + bounds_line(read) + same_input_line(read, [](int N) { return std::to_string(N); }) +
+           seed_line + "\n";
 }
 
 } // namespace
@@ -105,25 +114,21 @@ Checked check_set(const std::optional<unsigned> &seed) {
             report(out_name(N), tests[N - first_test].answer_fault);
         return checked;
     }
-    // Where the files are not the seed given's, the seed their times find is named too.
-    std::string times_seed;
-    if (seed) {
-        const std::optional<unsigned> found = seed_of_times(tests, checked.files);
-        if (found && *found != *seed)
-            times_seed = "; the files are seed " + std::to_string(*found) + "'s";
+    const std::vector<TestResult> as_read = seed ? tests : std::vector<TestResult>{};
+    if (seed)
         compare_with_seed(tests, checked.files, *seed);
-    }
     for (int N = first_test; N <= last_test; N++) {
         report(in_name(N), tests[N - first_test].input_fault);
         report(out_name(N), tests[N - first_test].answer_fault);
     }
     std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
+    // Where the files are not the seed given's, the seed their times find is named too.
     if (seed && seed_line != "seed: " + std::to_string(*seed))
-        seed_line += times_seed;
+        seed_line += seed_of_the_files(as_read, checked.files, *seed);
+    checked.inputs = inputs(tests);
     int failed = 0;
-    print(table_of(tests, seed_line, failed));
+    print(table_of(tests, checked.inputs, seed_line, failed));
     checked.status = failed == 0 ? 0 : 1;
     checked.seed = seed_line.substr(seed_line.find(": ") + 2);
-    checked.inputs = inputs(tests);
     return checked;
 }
