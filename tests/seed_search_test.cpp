@@ -163,8 +163,10 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
     const std::string mixes = "ratiogen: the set mixes 2 runs: ";
     // A test N whose old answer file holds what the later run's input needs.
     int same_answer = 16;
-    while (set_in_memory(later).at(out_name(same_answer)) != set_in_memory(old).at(out_name(same_answer)))
+    while (same_answer < last_test - 1 &&
+           set_in_memory(later).at(out_name(same_answer)) != set_in_memory(old).at(out_name(same_answer)))
         same_answer++;
+    ASSERT_LT(same_answer, last_test - 1) << "no test before 34 whose two seeds' answers agree";
     const unsigned covering = *first_covering(later);
     const unsigned empty_first = seed_with_no_pairs_at(first_test, later);
     const unsigned empty_last = seed_with_no_pairs_at(last_test, S);
@@ -174,7 +176,7 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
         std::string line, note;
         std::vector<int> failed;
     };
-    std::vector<int> after_same, older_tests;
+    std::vector<int> after_same;
     for (int N = same_answer + 1; N <= last_test; N++)
         after_same.push_back(N);
     const std::vector<Case> cases = {
@@ -185,7 +187,7 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
          },
          "seed: " + of(later) + " for " + std::to_string(same_answer - first_test + 1) + " of 21 tests",
          mixes + "tests 15-" + std::to_string(same_answer) + " are seed " + of(later) + "'s, " +
-             ranges(after_same) + " seed " + of(old) + "'s" + again,
+             std::to_string(same_answer + 1) + "-35 seed " + of(old) + "'s" + again,
          after_same},
         {"a --cover run stopped over a plain set",
          [&](int N, bool) {
