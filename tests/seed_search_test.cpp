@@ -170,13 +170,18 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
     const unsigned covering = *first_covering(later);
     const unsigned empty_first = seed_with_no_pairs_at(first_test, later);
     const unsigned empty_last = seed_with_no_pairs_at(last_test, S);
+    // Two runs' sets whose test 21 has no pairs, the same bytes in both.
+    const unsigned older_empty_21 = seed_with_no_pairs_at(21, S),
+                   later_empty_21 = seed_with_no_pairs_at(21, later);
     struct Case {
         std::string what;
         std::function<Source(int, bool)> source_of;
         std::string line, note;
         std::vector<int> failed;
     };
-    std::vector<int> after_same;
+    std::vector<int> after_same, after_17;
+    for (int N = 18; N <= last_test; N++)
+        after_17.push_back(N);
     for (int N = same_answer + 1; N <= last_test; N++)
         after_same.push_back(N);
     const std::vector<Case> cases = {
@@ -210,6 +215,13 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
          "seed: " + of(empty_first) + " for 1 of 21 tests",
          mixes + "test 15 is seed " + of(empty_first) + "'s, 16-35 an older run's" + again,
          {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
+        {"a run stopped after test 17 over a copied set, test 21 of no pairs in both",
+         [&](int N, bool) {
+             return N <= 17 ? Source{later_empty_21, at(later_empty_21)}
+                            : Source{older_empty_21, at(old - 5000)};
+         },
+         "seed: " + of(later_empty_21) + " for 3 of 21 tests",
+         mixes + "tests 15-17 are seed " + of(later_empty_21) + "'s, 18-35 an older run's" + again, after_17},
         {"copied newest first, test 35 with no pairs",
          [&](int N, bool input) {
              return Source{empty_last, nth(empty_last, 41 - written_as(N, input))};

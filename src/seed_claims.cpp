@@ -1,0 +1,75 @@
+#include "seed_claims.h"
+
+#include "cover.h"
+
+namespace {
+
+// The seconds a run that wrote one of the files may have started in.
+std::set<unsigned> candidate_seconds(const Files &files) {
+    std::set<unsigned> seconds;
+    for (const auto &[name, file] : files)
+        for (long long second = file.written.seconds - 2;
+             file.written.seconds > 0 && second <= file.written.seconds + 1; second++)
+            if (second >= 0 && second <= 0xFFFFFFFFLL)
+                seconds.insert(static_cast<unsigned>(second));
+    return seconds;
+}
+
+// For each whole test, the seeds among those given that draw it.
+std::map<int, std::set<unsigned>> seeds_drawing(const std::vector<TestResult> &tests,
+                                                const std::set<unsigned> &seeds) {
+    std::map<int, std::set<unsigned>> seeds_of;
+    for (const unsigned seed : seeds) {
+        const SetPairs drawn = drawn_set(seed);
+        for (int N = first_test; N <= last_test; N++)
+            if (tests[N - first_test].ok() && tests[N - first_test].pairs == drawn.at(N))
+                seeds_of[N].insert(seed);
+    }
+    return seeds_of;
+}
+
+// Whether test 15 has no pairs and its files are newer than every other.
+bool lone_first_test(const std::vector<TestResult> &tests, const Times &times) {
+    if (!tests[0].ok() || !tests[0].pairs.empty())
+        return false;
+    for (int N = first_test + 1; N <= last_test; N++)
+        if (!(times.newest(N) < times.oldest(first_test)))
+            return false;
+    return true;
+}
+
+// The claims of the seeds given on the tests.
+Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds) {
+    const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds);
+    const bool lone_first = lone_first_test(tests, times);
+    Claims claims;
+    for (const auto &[N, drawing] : seeds_of)
+        if (!tests[N - first_test].pairs.empty() || (N == first_test && lone_first))
+            claims.seeds.insert(drawing.begin(), drawing.end());
+    for (const auto &[N, drawing] : seeds_of)
+        for (const unsigned seed : drawing)
+            if (claims.seeds.count(seed)) {
+                claims.drawn_by[N].push_back(seed);
+                FileTime &newest = claims.newest_of[seed];
+                if ((!tests[N - first_test].pairs.empty() || lone_first) && newest < times.newest(N))
+                    newest = times.newest(N);
+            }
+    return claims;
+}
+
+} // namespace
+
+std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
+                                    Claims &claims) {
+    const std::set<unsigned> seconds = candidate_seconds(times.files);
+    std::set<unsigned> candidates = covering_from(seconds);
+    candidates.insert(seconds.begin(), seconds.end());
+    claims = claims_of(tests, times, candidates);
+    if (claims.seeds.empty())
+        return std::nullopt;
+    unsigned seed = *claims.seeds.begin();
+    for (const unsigned each : claims.seeds)
+        if (claims.later(each, seed))
+            seed = each;
+    return seed;
+}

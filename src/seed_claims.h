@@ -1,0 +1,61 @@
+// The seeds that may have made a set: those of the seconds its files were
+// written in and their first covering seeds, and which tests each draws.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "form.h"
+#include "runs.h"
+#include "set.h"
+
+// When each test's files were last and first written.
+struct Times {
+    const Files &files;
+    FileTime newest(int N) const {
+        return std::max(files.at(in_name(N)).written, files.at(out_name(N)).written);
+    }
+    FileTime oldest(int N) const {
+        return std::min(files.at(in_name(N)).written, files.at(out_name(N)).written);
+    }
+    FileTime input(int N) const { return files.at(in_name(N)).written; }
+    // Whether tests 15 to last were written one after the other, as a run writes them.
+    bool in_write_order(int last) const {
+        FileTime previous;
+        for (int N = first_test; N <= last; N++)
+            for (const FileTime &time : {input(N), files.at(out_name(N)).written}) {
+                if (time < previous)
+                    return false;
+                previous = time;
+            }
+        return true;
+    }
+};
+
+// The seeds among the candidates that draw a test with pairs (only beside
+// one of those is a test with no pairs a seed's): each test by the seeds
+// that draw it, and each seed by the newest file of its tests with pairs.
+struct Claims {
+    std::map<int, std::vector<unsigned>> drawn_by;
+    std::map<unsigned, FileTime> newest_of;
+    std::set<unsigned> seeds;
+
+    bool draws(unsigned seed, int N) const {
+        const auto found = drawn_by.find(N);
+        return found != drawn_by.end() &&
+               std::find(found->second.begin(), found->second.end(), seed) != found->second.end();
+    }
+    // Whether one seed's run came after the other's: the newer files, or on
+    // a tie the larger seed.
+    bool later(unsigned one, unsigned other) const {
+        const FileTime a = newest_of.at(one), b = newest_of.at(other);
+        return b < a || (!(a < b) && one > other);
+    }
+};
+
+// The claims of the candidate seeds of the files' times, and the set's seed
+// among them, the latest run's: none where no seed claims a test.
+std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times, Claims &claims);
