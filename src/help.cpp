@@ -7,6 +7,8 @@ std::string help_text() {
                        "       ratiogen --check [--seed S] [--platform P]\n"
                        "       ratiogen --export=FORMAT DIR [--first=K] [--seed S] [--platform P]\n"
                        "       ratiogen --check=FORMAT DIR [--seed S] [--platform P]\n"
+                       "       ratiogen --seed S --test=N [--platform P]\n"
+                       "       ratiogen --answer [FILE...] [--platform P]\n"
                        "       ratiogen --help | --version\n"
                        "Writes tests 15 to 35 into the current directory, each an input file .N.in\n"
                        "and an answer file .N.out, replacing the files of an earlier run.\n"
@@ -43,10 +45,18 @@ std::string help_text() {
                        "                     hand-made ones too, by the form judges read and the\n"
                        "                     answer recomputed, and the metadata's count against\n"
                        "                     the files; with --seed, the record's tests as seed S's\n"
+                       "      --test=N       with --seed, write test N's input (15 to 35) to standard\n"
+                       "                     output alone, byte for byte the .N.in that seed writes,\n"
+                       "                     for a judge's generator script\n"
+                       "      --answer       print the answer of each input FILE (- or none:\n"
+                       "                     standard input) as judges read it: for one input the\n"
+                       "                     answer alone, for several 'FILE ANSWER' a line; a\n"
+                       "                     faulty input is named with its line\n"
                        "      --first=K      with --export, number test 15 as the package's test K\n"
                        "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
                        "      --platform=P   the set of platform P, linux or windows: its generator\n"
-                       "                     and its line endings, not this program's own\n"
+                       "                     and its line endings, not this program's own (with\n"
+                       "                     --answer, windows reads CR LF too)\n"
                        "  ") +
            (own_platform == Platform::Windows ? "-h, --help, /?" : "-h, --help    ") +
            "     show this help and exit\n"
@@ -54,9 +64,9 @@ std::string help_text() {
            "\n"
            "Long options may be abbreviated (--se=5), and a value attached (-s5).\n"
            "Exit status: 0 when all 42 files are written, or all check out (and are\n"
-           "exported); 1 when a file cannot be written, a test does not check out (the\n"
-           "messages name the files) or --cover finds no seed; 2 for a wrong command\n"
-           "line.\n";
+           "exported); 1 when a file cannot be written, a test or an input does not\n"
+           "check out (the messages name the files) or --cover finds no seed; 2 for a\n"
+           "wrong command line.\n";
 }
 
 const char version_text[] = "ratiogen " RATIOGEN_VERSION "\n" RATIOGEN_COPYRIGHT "\nLicense: MIT\n";

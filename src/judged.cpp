@@ -1,9 +1,8 @@
 #include "judged.h"
 
 #include <algorithm>
-#include <map>
-#include <numeric>
 
+#include "tally.h"
 #include "text.h"
 
 namespace {
@@ -17,76 +16,105 @@ long long number(const std::string &text) {
     return static_cast<long long>(*value);
 }
 
-// The next line of text from at, without its LF; a fault where it ends
-// otherwise (CR LF, or no newline at all).
-Verdict next_line(const std::string &text, size_t &at, int line, std::string &content) {
-    const size_t end = text.find('\n', at);
-    content = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos)
+// Line numbers as far as an int counts them.
+int line_number(long long line) { return static_cast<int>(std::min<long long>(line, 1 << 30)); }
+
+// Where a line ends otherwise than judges read one: with no newline at all,
+// or in CR LF where only LF is read. A CR LF that is read is taken off.
+Verdict ending_fault(std::string &content, bool ended, bool crlf, int line) {
+    if (!ended)
         return Fault{line, "expected a newline at the end of the line, found the end of the file"};
-    if (!content.empty() && content.back() == '\r')
-        return Fault{line, "a line ends with CR LF; judges read files whose lines end with LF"};
-    return std::nullopt;
-}
-
-// The input's count and pairs, or its first fault.
-Verdict judge_input(const FileRead &file, JudgedTest &test) {
-    if (!file.failure.empty())
-        return Fault{0, file.failure};
-    if (!file.whole)
-        return Fault{0, "too large to check: over " + std::to_string(largest_package_input >> 20) + " MiB"};
-    std::string content;
-    size_t at = 0;
-    if (file.bytes.empty())
-        return Fault{1, "expected the count of pairs, found an empty file"};
-    if (Verdict fault = next_line(file.bytes, at, 1, content))
-        return fault;
-    const long long count = number(content);
-    if (count < 0)
-        return Fault{1, "expected the count of pairs, found " + quoted(content)};
-    test.lines = std::to_string(count);
-    for (long long i = 0; i < count; i++) {
-        const int line = static_cast<int>(std::min<long long>(i + 2, 1 << 30));
-        if (at == file.bytes.size())
-            return Fault{line, "expected " + std::to_string(count) + " pairs, found " + std::to_string(i)};
-        if (Verdict fault = next_line(file.bytes, at, line, content))
-            return fault;
-        const size_t space = content.find(' ');
-        const long long a = space == std::string::npos ? -1 : number(content.substr(0, space));
-        const long long b = space == std::string::npos ? -1 : number(content.substr(space + 1));
-        if (a < 1 || b < 1)
-            return Fault{line, "expected a pair \"a b\", found " + quoted(content)};
-        if (b % a != 0)
-            return Fault{line,
-                         "expected b a multiple of " + std::to_string(a) + ", found " + quoted(content)};
-        test.pairs.emplace_back(static_cast<int>(a), static_cast<int>(b));
-    }
-    if (at < file.bytes.size()) {
-        next_line(file.bytes, at, 0, content);
-        return Fault{static_cast<int>(std::min<long long>(count + 2, 1 << 30)),
-                     "expected the end of the file after " + std::to_string(count) +
-                         (count == 1 ? " pair, found " : " pairs, found ") + quoted(content)};
+    if (!content.empty() && content.back() == '\r') {
+        if (!crlf)
+            return Fault{line, "a line ends with CR LF; judges read files whose lines end with LF"};
+        content.pop_back();
     }
     return std::nullopt;
 }
 
-// The largest number of pairs equal once each is divided by its gcd.
-int answer_of(const std::vector<std::pair<int, int>> &pairs) {
-    std::map<std::pair<int, int>, int> counts;
-    int largest = 0;
-    for (const auto &[a, b] : pairs) {
-        const int g = std::gcd(a, b);
-        largest = std::max(largest, ++counts[{a / g, b / g}]);
-    }
-    return largest;
+// A line "a b" of two numbers, b a multiple of a; its fault otherwise.
+Verdict read_pair(const std::string &content, int line, long long &a, long long &b) {
+    const size_t space = content.find(' ');
+    a = space == std::string::npos ? -1 : number(content.substr(0, space));
+    b = space == std::string::npos ? -1 : number(content.substr(space + 1));
+    if (a < 1 || b < 1)
+        return Fault{line, "expected a pair \"a b\", found " + quoted(content)};
+    if (b % a != 0)
+        return Fault{line, "expected b a multiple of " + std::to_string(a) + ", found " + quoted(content)};
+    return std::nullopt;
 }
 
 } // namespace
 
+bool TextLines::next(std::string &content, bool &ended) {
+    if (at == text.size())
+        return false;
+    const size_t end = text.find('\n', at);
+    content.assign(text, at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    ended = end != std::string::npos;
+    return true;
+}
+
+JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<void(int, int)> &take_pair) {
+    JudgedInput read;
+    std::string content;
+    bool ended = false;
+    // The fault of an input that ends before the line it needs, where it
+    // was read to its end, and the reason where it could not be read.
+    const auto cut_short = [&](int line, const std::string &expected) {
+        return lines.failure.empty() ? Fault{line, expected} : Fault{0, lines.failure};
+    };
+    if (!lines.next(content, ended)) {
+        read.fault = cut_short(1, "expected the count of pairs, found an empty file");
+        return read;
+    }
+    if ((read.fault = ending_fault(content, ended, crlf, 1)))
+        return read;
+    const long long count = number(content);
+    if (count < 0) {
+        read.fault = Fault{1, "expected the count of pairs, found " + quoted(content)};
+        return read;
+    }
+    read.count = count;
+    for (long long i = 0; i < count; i++) {
+        const int line = line_number(i + 2);
+        long long a = 0, b = 0;
+        if (!lines.next(content, ended))
+            read.fault = cut_short(line, "expected " + std::to_string(count) + " pairs, found " + std::to_string(i));
+        else if (!(read.fault = ending_fault(content, ended, crlf, line)))
+            read.fault = read_pair(content, line, a, b);
+        if (read.fault)
+            return read;
+        take_pair(static_cast<int>(a), static_cast<int>(b));
+    }
+    if (lines.next(content, ended))
+        read.fault = Fault{line_number(count + 2), "expected the end of the file after " + std::to_string(count) +
+                                                       (count == 1 ? " pair, found " : " pairs, found ") +
+                                                       quoted(content)};
+    else if (!lines.failure.empty())
+        read.fault = Fault{0, lines.failure};
+    return read;
+}
+
 JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, const std::string &input_name) {
     JudgedTest test;
-    test.input_fault = judge_input(input, test);
+    PairTally tally;
+    if (!input.failure.empty())
+        test.input_fault = Fault{0, input.failure};
+    else if (!input.whole)
+        test.input_fault =
+            Fault{0, "too large to check: over " + std::to_string(largest_package_input >> 20) + " MiB"};
+    else {
+        TextLines lines(input.bytes);
+        const JudgedInput read = read_judged_input(lines, false, [&](int a, int b) {
+            test.pairs.emplace_back(a, b);
+            tally.add(a, b);
+        });
+        test.input_fault = read.fault;
+        if (read.count)
+            test.lines = std::to_string(*read.count);
+    }
     test.input_whole = !test.input_fault;
     if (!answer.failure.empty()) {
         test.answer_fault = Fault{0, answer.failure};
@@ -94,7 +122,7 @@ JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, con
     }
     if (!test.input_whole)
         return test;
-    const std::string expected = std::to_string(answer_of(test.pairs));
+    const std::string expected = std::to_string(tally.largest());
     if (answer.bytes == expected + "\n") {
         test.answer = expected;
         return test;

@@ -4,6 +4,8 @@
 // it, then one newline. Values past what a run draws are no fault here.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,36 @@
 
 // The largest input file a package check reads.
 constexpr size_t largest_package_input = 16u << 20;
+
+// Where an input's lines come from: its bytes in memory, or a stream read
+// a piece at a time.
+class LineSource {
+  public:
+    virtual ~LineSource() = default;
+    // The next line, without its LF, and whether an LF ended it; false at
+    // the end of the input, or where it could not be read (failure says why).
+    virtual bool next(std::string &content, bool &ended) = 0;
+    std::string failure;
+};
+
+// The lines of text in memory.
+class TextLines final : public LineSource {
+  public:
+    explicit TextLines(const std::string &text) : text(text) {}
+    bool next(std::string &content, bool &ended) override;
+
+  private:
+    const std::string &text;
+    size_t at = 0;
+};
+
+// An input as judges read it: its count where that could be read, and its
+// first fault. With crlf, a line may end in CR LF as well as LF.
+struct JudgedInput {
+    std::optional<long long> count;
+    Verdict fault;
+};
+JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<void(int, int)> &take_pair);
 
 struct JudgedTest {
     std::string lines = "-", answer = "-"; // "-" where a value could not be read

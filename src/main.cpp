@@ -1,10 +1,12 @@
 // ratiogen: writes tests 15 to 35 into the current directory, or checks them
-// and exports them into a judge's layout.
+// and exports them into a judge's layout; writes one test of a seed to
+// standard output, or gives the answers of any inputs.
 // Test N is .N.in, a line count and that many lines "a b" with b a multiple
 // of a, and .N.out, the largest number of those pairs that are equal once
 // reduced by their gcd.
 #include <ctime>
 
+#include "answer.h"
 #include "check.h"
 #include "cover.h"
 #include "export.h"
@@ -21,6 +23,17 @@ int main(int argc, char **argv) {
     report_file_size_limit();
     if (options.platform)
         target = *options.platform;
+    if (options.test) {
+        bytes_as_stored(stdout);
+        print(set_in_memory(*options.seed).at(in_name(*options.test)));
+        close_standard_output();
+        return 0;
+    }
+    if (options.answer) {
+        const int status = print_answers(answer_inputs(options.answer_files, target == Platform::Windows));
+        close_standard_output();
+        return status;
+    }
     if (options.package) {
         const int status =
             check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());

@@ -14,6 +14,7 @@
 #include "help.h"
 #include "os.h"
 #include "output.h"
+#include "set.h"
 #include "text.h"
 #include "this_process.h"
 
@@ -78,6 +79,15 @@ int parse_first(const std::string &text, const Layout &layout) {
     return static_cast<int>(*value);
 }
 
+// The number of the one test --test writes, from first_test to last_test.
+int parse_test_number(const std::string &text) {
+    const std::optional<std::uint64_t> value = decimal(text);
+    if (!value || *value < static_cast<std::uint64_t>(first_test) || *value > static_cast<std::uint64_t>(last_test))
+        usage("invalid test number " + quoted_word(text) + ": give a number from " + std::to_string(first_test) +
+              " to " + std::to_string(last_test));
+    return static_cast<int>(*value);
+}
+
 #ifdef _WIN32
 // How Windows programs are asked for help: "/?" where an option may stand,
 // not as an option's value nor after "--".
@@ -115,14 +125,17 @@ std::string directory(std::vector<std::string> &operands, const std::string &nee
 }
 
 // The options that have no short form.
-constexpr int platform_option = 256, first_option = 257, cover_option = 258;
-const option long_options[] = {{"check", optional_argument, nullptr, 'c'},
+constexpr int platform_option = 256, first_option = 257, cover_option = 258, test_option = 259,
+              answer_option = 260;
+const option long_options[] = {{"answer", no_argument, nullptr, answer_option},
+                               {"check", optional_argument, nullptr, 'c'},
                                {"cover", no_argument, nullptr, cover_option},
                                {"export", required_argument, nullptr, 'e'},
                                {"first", required_argument, nullptr, first_option},
                                {"help", no_argument, nullptr, 'h'},
                                {"platform", required_argument, nullptr, platform_option},
                                {"seed", required_argument, nullptr, 's'},
+                               {"test", required_argument, nullptr, test_option},
                                {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
 
@@ -178,6 +191,14 @@ bool take_option(int found, const std::optional<std::string> &value, const std::
             usage("the first number" + twice);
         words.first = given;
         return true;
+    case test_option:
+        if (options.test)
+            usage("the test number" + twice);
+        options.test = parse_test_number(given);
+        return true;
+    case answer_option:
+        options.answer = true;
+        return true;
     case platform_option:
         if (options.platform)
             usage("the platform" + twice);
@@ -212,10 +233,28 @@ Words read_words(int argc, char **argv) {
     return words;
 }
 
+// The rules of the modes that write to standard output alone: one test of a
+// seed, or the answers of inputs given.
+void apply_output_rules(Words &words) {
+    Options &options = words.options;
+    const bool other_mode = options.check || options.layout || options.cover;
+    if (options.test && other_mode)
+        usage("--test=N writes one test to standard output: give it without --check, --export or --cover");
+    if (options.test && !options.seed)
+        usage("--test=N needs --seed: a test of the clock's second could not be made again");
+    if (options.answer && (other_mode || options.test || options.seed))
+        usage("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export");
+    if (options.answer) {
+        options.answer_files = words.operands;
+        words.operands.clear();
+    }
+}
+
 // The rules between options, and the operands each takes.
 Options apply_rules(Words words) {
     Options &options = words.options;
     const std::optional<std::string> &first = words.first;
+    apply_output_rules(words);
     if (options.cover && (options.check || options.layout))
         usage("--cover chooses the seed of a run: give it without --check or --export");
     if (options.layout && options.check)

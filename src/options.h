@@ -1,9 +1,11 @@
-// The command line: --seed, --cover, --check (of the set, or of a package with
-// --check=FORMAT DIR), --export with --first, --platform, --help and --version.
+// The command line: --seed, --cover, --test, --check (of the set, or of a
+// package with --check=FORMAT DIR), --export with --first, --answer,
+// --platform, --help and --version.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 #include "platform.h"
@@ -18,6 +20,9 @@ struct Options {
     std::string package_dir;          // as typed
     int first = 0;                    // the package's number of test 15
     std::optional<Platform> platform; // whose set is meant, if not this platform's
+    std::optional<int> test;          // with seed: write this test's input to standard output alone
+    bool answer = false;              // print the answer of each input in answer_files
+    std::vector<std::string> answer_files; // as typed, "-" for standard input; none for it alone
 };
 
 // What the command line asks for. Shows the help or the version and exits,

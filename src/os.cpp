@@ -160,6 +160,12 @@ FileRead read_at_most(const std::string &name, size_t limit) {
     return file;
 }
 
+#ifdef _WIN32
+std::FILE *open_to_read(const std::string &name) { return _wfopen(wide(name).c_str(), L"rb"); }
+#else
+std::FILE *open_to_read(const std::string &name) { return std::fopen(name.c_str(), "rbe"); }
+#endif
+
 std::string write_and_close(int file, const std::string &bytes) {
     std::string reason;
     for (size_t written = 0; reason.empty() && written < bytes.size();) {

@@ -4,6 +4,7 @@
 // binary mode, non-blocking opens).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
@@ -68,6 +69,10 @@ struct FileRead {
 // past limit. Opened without blocking, and read only when what was opened is
 // a regular file: a stat before opening would race with whatever replaces it.
 FileRead read_at_most(const std::string &name, size_t limit);
+
+// Opens the file of that name to read it through, its bytes as stored,
+// waiting where it is a pipe; nullptr with errno set where it cannot.
+std::FILE *open_to_read(const std::string &name);
 
 // Creates a file that must not exist yet, 0666 less the umask, for writing
 // its bytes as they are. Returns the descriptor, or -1 with errno set.

@@ -1,5 +1,8 @@
 #include "tally.h"
 
+#include <algorithm>
+#include <numeric>
+
 std::map<std::pair<int, int>, int> A;
 
 // Euclid's algorithm by remainders. Once either value is 0 the loop stops
@@ -31,4 +34,9 @@ Answer answer_of(const std::vector<std::pair<int, int>> &pairs) {
         if (count == mx)
             return {mx, pair.second};
     return {};
+}
+
+void PairTally::add(int a, int b) {
+    const int g = std::gcd(a, b);
+    most = std::max(most, ++counts[{a / g, b / g}]);
 }

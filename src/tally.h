@@ -22,3 +22,17 @@ struct Answer {
     int multiplier = 0;
 };
 Answer answer_of(const std::vector<std::pair<int, int>> &pairs);
+
+// The answer of pairs of any positive values below 2^31, such as a setter's
+// tests hold, counted a pair at a time: the set's own gcd takes only the
+// values a run draws, whose product fits an int. It keeps each reduced pair
+// once, whatever the number of pairs.
+class PairTally {
+  public:
+    void add(int a, int b);
+    int largest() const { return most; }
+
+  private:
+    std::map<std::pair<int, int>, int> counts;
+    int most = 0;
+};

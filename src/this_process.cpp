@@ -8,6 +8,8 @@
 #include "os.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <process.h>
 #else
 #include <unistd.h>
@@ -23,6 +25,8 @@ struct startup_info {
 };
 extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expand_wildcards,
                               startup_info *info);
+
+void bytes_as_stored(std::FILE *stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 void arguments_in_utf8(int &argc, char **&argv) {
     static std::vector<std::string> words;
@@ -43,6 +47,8 @@ void arguments_in_utf8(int &argc, char **&argv) {
 unsigned process_id() { return static_cast<unsigned>(getpid()); }
 
 void arguments_in_utf8(int &, char **&) {}
+
+void bytes_as_stored(std::FILE *) {}
 #endif
 
 void report_file_size_limit() {

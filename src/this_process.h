@@ -1,6 +1,8 @@
 // The system's calls on this process, the same on Linux and Windows.
 #pragma once
 
+#include <cstdio>
+
 // This process's number, which names its temporary files.
 unsigned process_id();
 
@@ -13,3 +15,7 @@ void report_file_size_limit();
 // page, which turns a character it lacks into a look-alike (a full-width 5
 // into 5) or '?'. Elsewhere they are left as they are.
 void arguments_in_utf8(int &argc, char **&argv);
+
+// Has a standard stream carry bytes as they are: on Windows, no CR added
+// before each LF written, nor taken from a CR LF read.
+void bytes_as_stored(std::FILE *stream);

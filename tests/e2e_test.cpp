@@ -1,11 +1,6 @@
-// End-to-end tests: each runs the program as a process in a fresh temporary
-// directory and checks the files it leaves there, against the model.
-//
-// Usage: e2e_test linux|windows COMMAND...
-// the platform the program is built for, which sets its line ending and the C
-// runtime's generator it draws from, then the command that runs it (a launcher
-// such as wine, if any, then the program). It exits with 77, for a skipped
-// test, when a word of the command or a tool a test needs is not installed.
+// End-to-end tests of the runs, checks and exports: each runs the program as
+// a process in a fresh temporary directory and checks the files it leaves
+// there, against the model.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,47 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "e2e.h"
 #include "harness.h"
 #include "model.h"
 
 namespace {
-
-std::vector<std::string> command; // what runs the program
-
-std::vector<std::string> with_arguments(const std::vector<std::string> &arguments,
-                                        const std::vector<std::string> &program = command) {
-    std::vector<std::string> words = program;
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return words;
-}
-
-// Under a loaded CI machine, Wine was once seen to end the program with
-// status 1 and no word on either stream, which the program never does: each of
-// its failures says why on standard error. Such a run is said and run again,
-// twice at most, so that a program that did fail so still fails the test.
-Outcome run(const fs::path &dir, const std::vector<std::string> &arguments = {}, const Launch &how = {}) {
-    for (int tries = 1;; tries++) {
-        Outcome result = Process(with_arguments(arguments), dir, how).wait();
-        const bool no_word = result.status == 1 && result.out.empty() && result.err.empty();
-        if (platform != Platform::Windows || !no_word || tries == 3)
-            return result;
-        std::printf("note: the program ended with status 1 and no word under Wine; running it again\n");
-    }
-}
-
-// A launcher that runs the program under strace with these options, a
-// sanitizer build's leak check off: it cannot run in a traced process.
-std::vector<std::string> under_strace(const std::vector<std::string> &options) {
-    std::vector<std::string> words = {"env", "LSAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
-    words.insert(words.end(), options.begin(), options.end());
-    return words;
-}
-
-void expect_silent_success(const Outcome &result) {
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-}
 
 TEST(Run, WritesEveryTestSilentlyAndExitsZero) {
     struct Case {
@@ -334,6 +293,44 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          2,
          Err,
          usage_error("--export checks the set itself: give --export or --check, not both")},
+        {{"--test=16"}, 2, Err, usage_error("--test=N needs --seed: a test of the clock's second could not be made again")},
+        {{"-s", "1", "--test=14"}, 2, Err, usage_error("invalid test number '14': give a number from 15 to 35")},
+        {{"-s", "1", "--test=36"}, 2, Err, usage_error("invalid test number '36': give a number from 15 to 35")},
+        {{"-s", "1", "--te=x"}, 2, Err, usage_error("invalid test number 'x': give a number from 15 to 35")},
+        {{"-s", "1", "--test=16", "--test=17"}, 2, Err, usage_error("the test number is given twice: '--test=17'")},
+        {{"-s", "1", "--test=16", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
+        {{"-s", "1", "--test=16", "--cover"},
+         2,
+         Err,
+         usage_error("--test=N writes one test to standard output: give it without --check, --export or --cover")},
+        {{"-s", "1", "--test=16", "-e", "icpc", "pkg"},
+         2,
+         Err,
+         usage_error("--test=N writes one test to standard output: give it without --check, --export or --cover")},
+        {{"--answer", "-s", "1"},
+         2,
+         Err,
+         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export")},
+        {{"--answer", "--check"},
+         2,
+         Err,
+         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export")},
+        // One test on standard output fails as the help does when it is lost.
+        {{"-s", "1", "--test=35"},
+         1,
+         Err,
+         "^ratiogen: standard output: No space left on device" + newline + "$",
+         Stdout::Full},
+        {{"-s", "1", "--test=35"},
+         1,
+         Err,
+         "^ratiogen: standard output: Bad file descriptor" + newline + "$",
+         Stdout::Closed},
+        {{"--answer", ".15.in"},
+         1,
+         Err,
+         "^ratiogen: standard output: No space left on device" + newline + "$",
+         Stdout::Full},
     };
     // The Windows habit, where an option may stand; elsewhere only an operand.
     if (platform == Platform::Windows) {
@@ -2313,31 +2310,4 @@ TEST(CurrentDirectory, RemovedUnderTheRunIsSaid) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
-constexpr int skipped = 77; // what CTest takes for a skipped test
-
 } // namespace
-
-int main(int argc, char **argv) {
-    testing::InitGoogleTest(&argc, argv);
-    const std::string target = argc > 1 ? argv[1] : "";
-    if (argc < 3 || (target != "linux" && target != "windows")) {
-        std::fprintf(stderr, "usage: %s linux|windows COMMAND...\n", argv[0]);
-        return 2;
-    }
-    set_platform(target == "linux" ? Platform::Linux : Platform::Windows);
-    // A path is made absolute, since the program runs in another directory.
-    for (int i = 2; i < argc; i++) {
-        const std::string word = argv[i];
-        const bool is_path = word.find('/') != std::string::npos;
-        if (is_path ? !fs::exists(word) : !on_path(word)) {
-            std::printf("cannot run: %s is missing\n", word.c_str());
-            return skipped;
-        }
-        command.push_back(is_path ? fs::absolute(word).string() : word);
-    }
-    // Wine's own notes on standard error would break the program's silence.
-    if (fs::path(command.front()).filename() == "wine")
-        setenv("WINEDEBUG", "-all", 1);
-    const int failed = RUN_ALL_TESTS();
-    return failed == 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? skipped : failed;
-}
