@@ -98,13 +98,6 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
         if (change.bytes && temporaries.back().empty())
             undo(changes, 0, temporaries, change.path, reason);
     }
-    // Flushed before they replace the files there, or a power cut could
-    // leave an empty file under a name.
-    for (const std::string &folder : folders) {
-        const std::string reason = flush_file_system(folder);
-        if (!reason.empty())
-            undo(changes, 0, temporaries, folder, reason);
-    }
     for (size_t i = 0; i < changes.size(); i++) {
         const std::string reason = changes[i].bytes               ? replace(temporaries[i], changes[i].path)
                                    : remove_file(changes[i].path) ? ""

@@ -60,9 +60,6 @@ Entry entry_at(const std::string &path, std::string &failure) {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? Entry::Folder : Entry::File;
 }
 
-// Each file was flushed as it was closed.
-std::string flush_file_system(const std::string &) { return ""; }
-
 // NTFS journals its folders' entries itself; Windows has no call to flush one.
 std::string sync_folder(const std::string &) { return ""; }
 
@@ -130,25 +127,16 @@ Entry entry_at(const std::string &path, std::string &failure) {
     return S_ISREG(status.st_mode) ? Entry::File : Entry::Other;
 }
 
-namespace {
-
-// Calls flush on the folder at path.
-std::string on_folder(const std::string &path, int (*flush)(int)) {
+std::string sync_folder(const std::string &path) {
     const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return system_reason();
     std::string reason;
-    if (flush(folder) != 0 && !nothing_to_flush(errno))
+    if (fsync(folder) != 0 && !nothing_to_flush(errno))
         reason = system_reason();
     close(folder);
     return reason;
 }
-
-} // namespace
-
-std::string flush_file_system(const std::string &folder) { return on_folder(folder, syncfs); }
-
-std::string sync_folder(const std::string &path) { return on_folder(path, fsync); }
 
 std::vector<std::string> folder_entries(const std::string &path) {
     std::vector<std::string> names;

@@ -40,12 +40,6 @@ char separator_in(const std::string &path);
 // Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
 int make_folder(const std::string &path);
 
-// Flushes to the disk all that was written to the file system that folder
-// lies on: one call for any number of new files, where a flush of each would
-// cost a disk commit apiece. Returns the reason of a failure, or an empty
-// string.
-std::string flush_file_system(const std::string &folder);
-
 // Flushes a folder's entries to the disk, so that a rename in it outlasts a
 // power cut. Returns the reason of a failure, or an empty string.
 std::string sync_folder(const std::string &path);

@@ -81,7 +81,8 @@ JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<
         const int line = line_number(i + 2);
         long long a = 0, b = 0;
         if (!lines.next(content, ended))
-            read.fault = cut_short(line, "expected " + std::to_string(count) + " pairs, found " + std::to_string(i));
+            read.fault =
+                cut_short(line, "expected " + std::to_string(count) + " pairs, found " + std::to_string(i));
         else if (!(read.fault = ending_fault(content, ended, crlf, line)))
             read.fault = read_pair(content, line, a, b);
         if (read.fault)
@@ -89,9 +90,9 @@ JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<
         take_pair(static_cast<int>(a), static_cast<int>(b));
     }
     if (lines.next(content, ended))
-        read.fault = Fault{line_number(count + 2), "expected the end of the file after " + std::to_string(count) +
-                                                       (count == 1 ? " pair, found " : " pairs, found ") +
-                                                       quoted(content)};
+        read.fault = Fault{line_number(count + 2),
+                           "expected the end of the file after " + std::to_string(count) +
+                               (count == 1 ? " pair, found " : " pairs, found ") + quoted(content)};
     else if (!lines.failure.empty())
         read.fault = Fault{0, lines.failure};
     return read;

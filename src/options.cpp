@@ -82,9 +82,10 @@ int parse_first(const std::string &text, const Layout &layout) {
 // The number of the one test --test writes, from first_test to last_test.
 int parse_test_number(const std::string &text) {
     const std::optional<std::uint64_t> value = decimal(text);
-    if (!value || *value < static_cast<std::uint64_t>(first_test) || *value > static_cast<std::uint64_t>(last_test))
-        usage("invalid test number " + quoted_word(text) + ": give a number from " + std::to_string(first_test) +
-              " to " + std::to_string(last_test));
+    if (!value || *value < static_cast<std::uint64_t>(first_test) ||
+        *value > static_cast<std::uint64_t>(last_test))
+        usage("invalid test number " + quoted_word(text) + ": give a number from " +
+              std::to_string(first_test) + " to " + std::to_string(last_test));
     return static_cast<int>(*value);
 }
 
@@ -243,7 +244,8 @@ void apply_output_rules(Words &words) {
     if (options.test && !options.seed)
         usage("--test=N needs --seed: a test of the clock's second could not be made again");
     if (options.answer && (other_mode || options.test || options.seed))
-        usage("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export");
+        usage(
+            "--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export");
     if (options.answer) {
         options.answer_files = words.operands;
         words.operands.clear();

@@ -1,5 +1,6 @@
 #include "os.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,8 +33,9 @@ FileTime modified(int file, const struct stat &status) {
             static_cast<long>(ticks % 10000000) * 100};
 }
 #else
-// flush_file_system flushes them all at once.
-int flush_to_disk(int) { return 0; }
+// Each file its own flush: one of the whole file system would wait for every
+// other writer's data there too.
+int flush_to_disk(int file) { return fsync(file); }
 
 FileTime modified(int, const struct stat &status) {
     return {static_cast<long long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
@@ -144,9 +146,13 @@ FileRead read_at_most(const std::string &name, size_t limit) {
     else if (irregular(status))
         file.failure = irregular(status);
     file.written = modified(fd, status);
-    file.bytes.resize(limit + 1);
+    // The buffer grows with what the file holds (its size says how far to
+    // start), never to the limit: that bounds the read, not the memory.
+    const size_t most = limit + 1, stated = status.st_size > 0 ? static_cast<size_t>(status.st_size) + 1 : 0;
     size_t size = 0;
-    while (file.failure.empty() && size < file.bytes.size()) {
+    while (file.failure.empty() && size < most) {
+        if (size == file.bytes.size())
+            file.bytes.resize(std::min(most, std::max({stated, 2 * size, size_t{4096}})));
         const auto got = read(fd, &file.bytes[size], static_cast<unsigned>(file.bytes.size() - size));
         if (got < 0)
             file.failure = std::strerror(errno);

@@ -78,9 +78,10 @@ std::FILE *open_to_read(const std::string &name);
 // its bytes as they are. Returns the descriptor, or -1 with errno set.
 int create_new(const std::string &path);
 
-// Writes all of bytes to the descriptor, then closes it. Returns the reason
-// of the first failure, or an empty string. On Windows, which has no flush of
-// a whole file system, the file is flushed to the disk before it is closed.
+// Writes all of bytes to the descriptor, flushes them to the disk, then
+// closes it: written before it replaces a file, or a power cut could leave
+// an empty file under a name. Returns the reason of the first failure, or
+// an empty string.
 std::string write_and_close(int file, const std::string &bytes);
 
 // Puts the file at from in the place of the one at to, in one step. Returns

@@ -42,7 +42,8 @@ TEST(OneTest, WritesThatTestOfTheSeedByteForByte) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", test " + std::to_string(N) +
                              (of == platform ? "" : ", the other platform's"));
                 const TempDir dir;
-                std::vector<std::string> arguments = {"--seed", std::to_string(seed), "--test=" + std::to_string(N)};
+                std::vector<std::string> arguments = {"--seed", std::to_string(seed),
+                                                      "--test=" + std::to_string(N)};
                 if (of != platform)
                     arguments.push_back(of == Platform::Windows ? "--platform=windows" : "--platform=linux");
                 const Outcome result = run(dir.path, arguments);
@@ -85,7 +86,8 @@ TEST(Answer, GivesEachInputsAnswerOrItsFirstFault) {
         {"2\n1 1\n", "3: expected 2 pairs, found 1"},
         {"1\n1 1", "2: expected a newline at the end of the line, found the end of the file"},
         {"1\n1 1\n2 2\n", "3: expected the end of the file after 1 pair, found \"2 2\""},
-        {"1\n" + std::string(300, '7') + " 7\n", "2: expected a pair \"a b\", found \"" + std::string(40, '7') + "\"..."},
+        {"1\n" + std::string(300, '7') + " 7\n",
+         "2: expected a pair \"a b\", found \"" + std::string(40, '7') + "\"..."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.substr(0, 60));
@@ -96,8 +98,9 @@ TEST(Answer, GivesEachInputsAnswerOrItsFirstFault) {
             Launch how;
             if (from_standard_input)
                 how.launcher = reading(dir.path / "x.in");
-            const Outcome result = run(dir.path, from_standard_input ? std::vector<std::string>{"--answer"}
-                                                                     : std::vector<std::string>{"--answer", "x.in"},
+            const Outcome result = run(dir.path,
+                                       from_standard_input ? std::vector<std::string>{"--answer"}
+                                                           : std::vector<std::string>{"--answer", "x.in"},
                                        how);
             const std::string name = from_standard_input ? "standard input" : "x.in";
             if (right) {

@@ -293,28 +293,44 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          2,
          Err,
          usage_error("--export checks the set itself: give --export or --check, not both")},
-        {{"--test=16"}, 2, Err, usage_error("--test=N needs --seed: a test of the clock's second could not be made again")},
-        {{"-s", "1", "--test=14"}, 2, Err, usage_error("invalid test number '14': give a number from 15 to 35")},
-        {{"-s", "1", "--test=36"}, 2, Err, usage_error("invalid test number '36': give a number from 15 to 35")},
+        {{"--test=16"},
+         2,
+         Err,
+         usage_error("--test=N needs --seed: a test of the clock's second could not be made again")},
+        {{"-s", "1", "--test=14"},
+         2,
+         Err,
+         usage_error("invalid test number '14': give a number from 15 to 35")},
+        {{"-s", "1", "--test=36"},
+         2,
+         Err,
+         usage_error("invalid test number '36': give a number from 15 to 35")},
         {{"-s", "1", "--te=x"}, 2, Err, usage_error("invalid test number 'x': give a number from 15 to 35")},
-        {{"-s", "1", "--test=16", "--test=17"}, 2, Err, usage_error("the test number is given twice: '--test=17'")},
+        {{"-s", "1", "--test=16", "--test=17"},
+         2,
+         Err,
+         usage_error("the test number is given twice: '--test=17'")},
         {{"-s", "1", "--test=16", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"-s", "1", "--test=16", "--cover"},
          2,
          Err,
-         usage_error("--test=N writes one test to standard output: give it without --check, --export or --cover")},
+         usage_error(
+             "--test=N writes one test to standard output: give it without --check, --export or --cover")},
         {{"-s", "1", "--test=16", "-e", "icpc", "pkg"},
          2,
          Err,
-         usage_error("--test=N writes one test to standard output: give it without --check, --export or --cover")},
+         usage_error(
+             "--test=N writes one test to standard output: give it without --check, --export or --cover")},
         {{"--answer", "-s", "1"},
          2,
          Err,
-         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export")},
+         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or "
+                     "--export")},
         {{"--answer", "--check"},
          2,
          Err,
-         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or --export")},
+         usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or "
+                     "--export")},
         // One test on standard output fails as the help does when it is lost.
         {{"-s", "1", "--test=35"},
          1,
@@ -508,10 +524,10 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
     EXPECT_EQ(writes, expected);
 }
 
-// An export puts no file in place before every new one is on the disk: one
-// flush of the file system comes before the first rename, and the folders'
-// entries are flushed after the last, so that a power cut leaves the old
-// package or the new one.
+// An export puts no file in place before every new one is on the disk, and
+// the folders' entries are flushed after the last rename, so that a power cut
+// leaves the old package or the new one. Each file is flushed on its own: a
+// flush of the whole file system would wait for every other writer's data.
 TEST(Writes, AnExportFlushesBeforeItRenames) {
     if (!on_path("strace"))
         GTEST_SKIP() << "needs strace";
@@ -519,22 +535,41 @@ TEST(Writes, AnExportFlushesBeforeItRenames) {
     write_entries(dir.path, files_from_seed(777));
     const fs::path log = trace.path / "log";
     Launch how;
-    how.launcher = under_strace({"-o", log.string(), "-e", "trace=syncfs,fsync,rename,renameat,renameat2"});
+    how.launcher = under_strace(
+        {"-y", "-o", log.string(), "-e", "trace=sync,syncfs,fsync,fdatasync,rename,renameat,renameat2"});
     ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg"}, how).status, 0);
-    std::istringstream calls(read_file(log));
-    std::vector<std::string> order; // "syncfs", "rename" or "fsync", as called
-    for (std::string call; std::getline(calls, call);)
-        for (const char *name : {"syncfs(", "fsync(", "rename"})
-            if (call.find(name) != std::string::npos && call.find("= -1") == std::string::npos) {
-                order.push_back(std::string(name).substr(0, std::string(name).find('(')));
-                break;
-            }
-    const auto first_rename = std::find(order.begin(), order.end(), "rename");
-    ASSERT_NE(first_rename, order.end()) << "no rename";
-    EXPECT_NE(std::find(order.begin(), first_rename, "syncfs"), first_rename)
-        << "no flush before the renames";
-    const auto last_rename = std::find(order.rbegin(), order.rend(), "rename").base();
-    EXPECT_NE(std::find(last_rename, order.end(), "fsync"), order.end())
+    // Each call that succeeded, in order: its name and the file's name.
+    std::vector<std::pair<std::string, std::string>> calls;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of("0123456789 ")); // the process number
+        const size_t paren = line.find('(');
+        if (paren == std::string::npos || line.find("= -1") != std::string::npos)
+            continue;
+        const std::string name = line.substr(0, paren);
+        const size_t start = line.find_first_of("<\"", paren) + 1, end = line.find_first_of(">\"", start);
+        const std::string path = line.substr(start, end - start);
+        calls.emplace_back(name.rfind("rename", 0) == 0 ? "rename" : name,
+                           fs::path(path).filename().string());
+    }
+    const auto is = [](const char *name) { return [name](const auto &call) { return call.first == name; }; };
+    const auto first_rename = std::find_if(calls.begin(), calls.end(), is("rename"));
+    ASSERT_NE(first_rename, calls.end()) << "no rename";
+    std::set<std::string> flushed, renamed;
+    for (auto call = calls.begin(); call != first_rename; call++)
+        if (call->first == "fsync" || call->first == "fdatasync")
+            flushed.insert(call->second);
+    for (const auto &[name, file] : calls) {
+        EXPECT_NE(name, "syncfs") << "the whole file system flushed";
+        EXPECT_NE(name, "sync") << "every file system flushed";
+        if (name == "rename")
+            renamed.insert(file);
+    }
+    EXPECT_EQ(renamed.size(), 44u); // 42 test files, the metadata file and the record
+    for (const std::string &file : renamed)
+        EXPECT_EQ(flushed.count(file), 1u) << file << " renamed unflushed";
+    const auto last_rename = std::find_if(calls.rbegin(), calls.rend(), is("rename")).base();
+    EXPECT_NE(std::find_if(last_rename, calls.end(), is("fsync")), calls.end())
         << "no folder flushed after the renames";
 }
 
