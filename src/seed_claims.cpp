@@ -15,6 +15,21 @@ std::set<unsigned> candidate_seconds(const Files &files) {
     return seconds;
 }
 
+// The seeds a run that wrote .15.in at that time may have drawn from: the
+// second it began in, that one or the one before (or, where the time is of
+// whole seconds, the slot of two seconds around it), and the first covering
+// seed from each.
+std::set<unsigned> seeds_fitting_first(FileTime written) {
+    const long long earliest = written.seconds - (written.whole_seconds() ? 2 : 1),
+                    latest = written.seconds + (written.whole_seconds() ? 1 : 0);
+    std::set<unsigned> seconds;
+    for (long long second = std::max(earliest, 0LL); second <= std::min(latest, 0xFFFFFFFFLL); second++)
+        seconds.insert(static_cast<unsigned>(second));
+    std::set<unsigned> fitting = covering_from(seconds);
+    fitting.insert(seconds.begin(), seconds.end());
+    return fitting;
+}
+
 // For each whole test, the seeds among those given that draw it.
 std::map<int, std::set<unsigned>> seeds_drawing(const std::vector<TestResult> &tests,
                                                 const std::set<unsigned> &seeds) {
@@ -38,14 +53,21 @@ bool lone_first_test(const std::vector<TestResult> &tests, const Times &times) {
     return true;
 }
 
-// The claims of the seeds given on the tests.
+// The claims of the seeds given on the tests. A lone test 15 with no pairs
+// claims for the seeds a run writing it at its time may have drawn from.
 Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds) {
     const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds);
     const bool lone_first = lone_first_test(tests, times);
     Claims claims;
     for (const auto &[N, drawing] : seeds_of)
-        if (!tests[N - first_test].pairs.empty() || (N == first_test && lone_first))
+        if (!tests[N - first_test].pairs.empty())
             claims.seeds.insert(drawing.begin(), drawing.end());
+    if (lone_first && seeds_of.count(first_test) != 0) {
+        const std::set<unsigned> fitting = seeds_fitting_first(times.input(first_test));
+        for (const unsigned seed : seeds_of.at(first_test))
+            if (fitting.count(seed) != 0)
+                claims.seeds.insert(seed);
+    }
     for (const auto &[N, drawing] : seeds_of)
         for (const unsigned seed : drawing)
             if (claims.seeds.count(seed)) {

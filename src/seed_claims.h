@@ -33,6 +33,27 @@ struct Times {
             }
         return true;
     }
+    // The last test of a run stopped midway, as the times show one: tests
+    // 15 to K (K from 16, its .K.out among them or not) written in a run's
+    // order, each file strictly newer than the one before it, and all newer
+    // than every file after them, which no single run leaves. Equal times
+    // tell no order. 0 where the times show no such run.
+    int stopped_run_end() const {
+        std::vector<FileTime> order; // as a run writes the files
+        for (int N = first_test; N <= last_test; N++) {
+            order.push_back(input(N));
+            order.push_back(files.at(out_name(N)).written);
+        }
+        size_t newer = 1; // the files in the run's order, each newer than the one before
+        while (newer < order.size() && order[newer - 1] < order[newer])
+            newer++;
+        if (newer == order.size() || newer < 3) // the whole set, or no more than test 15
+            return 0;
+        for (size_t i = newer; i < order.size(); i++)
+            if (!(order[i] < order.front()))
+                return 0;
+        return first_test + static_cast<int>(newer - 1) / 2;
+    }
 };
 
 // The seeds among the candidates that draw a test with pairs (only beside

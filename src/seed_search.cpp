@@ -47,7 +47,7 @@ struct SeedTests {
 // A test with no pairs that the seed draws is its run's unless an older
 // run's test with pairs stands before it: it tells no seed on its own.
 SeedTests tests_of_seed(const std::vector<TestResult> &tests, const Times &times, const Claims &claims,
-                        unsigned seed) {
+                        unsigned seed, int stopped_end) {
     const auto drawn = [&](int N) { return tests[N - first_test].ok() && claims.draws(seed, N); };
     const auto has_pairs = [&](int N) { return !tests[N - first_test].pairs.empty(); };
     SeedTests of_seed;
@@ -68,9 +68,14 @@ SeedTests tests_of_seed(const std::vector<TestResult> &tests, const Times &times
     of_seed.run_began = with_pairs ? *with_pairs : *any;
     if (!with_pairs)
         of_seed.last_with_pairs = last_drawn;
+    // Where the times show a stopped run, its tests with no pairs are the
+    // seed's only beside a test with pairs of the seed's among them.
+    bool pairs_where_stopped = false;
+    for (int N = first_test; N <= stopped_end; N++)
+        pairs_where_stopped = pairs_where_stopped || (drawn(N) && has_pairs(N));
     bool older_before = false; // whether an older run's test with pairs stands before N
     for (int N = first_test; N <= last_test; N++) {
-        if (drawn(N) && (has_pairs(N) || !older_before))
+        if (drawn(N) && (has_pairs(N) || (!older_before && (N > stopped_end || pairs_where_stopped))))
             of_seed.tests.push_back(N);
         else if (tests[N - first_test].ok() && has_pairs(N) && !drawn(N) && N > of_seed.last_with_pairs &&
                  before(times.newest(N), of_seed.run_began))
@@ -98,65 +103,100 @@ std::optional<unsigned> older_seed_of(const Claims &claims, unsigned seed, int N
                              [&](unsigned one, unsigned other) { return claims.later(other, one); });
 }
 
-// Sorts the tests outside of_seed, marking those of another run.
+// Sorts the tests outside of_seed, marking those of another run. A test with
+// pairs that another seed found draws is that seed's run's, whatever its time.
 Others other_tests(std::vector<TestResult> &tests, const Times &times, const Claims &claims, unsigned seed,
-                   const SeedTests &of_seed) {
+                   const SeedTests &of_seed, int stopped_end) {
     Others others;
     for (int N = first_test; N <= last_test; N++) {
         if (!tests[N - first_test].ok() ||
             std::find(of_seed.tests.begin(), of_seed.tests.end(), N) != of_seed.tests.end())
             continue;
-        if (!before(times.newest(N), of_seed.run_began) || N < of_seed.last_with_pairs) {
+        const std::optional<unsigned> other = older_seed_of(claims, seed, N);
+        const bool of_other_seed = other && !tests[N - first_test].pairs.empty();
+        if ((!before(times.newest(N), of_seed.run_began) || N < of_seed.last_with_pairs) && !of_other_seed) {
             others.newer.push_back(N);
             continue;
         }
         tests[N - first_test].of_another_run = true;
-        if (const std::optional<unsigned> older = older_seed_of(claims, seed, N))
-            others.of_older_seed[*older].push_back(N);
+        if (other)
+            others.of_older_seed[*other].push_back(N);
         else
             others.of_older_run.push_back(N);
     }
-    size_t stopped = 0; // newer tests 15 on, of no seed found
-    while (stopped < others.newer.size() && others.newer[stopped] == first_test + static_cast<int>(stopped) &&
-           claims.drawn_by.count(others.newer[stopped]) == 0)
-        stopped++;
-    if (stopped >= 2 && times.in_write_order(first_test + static_cast<int>(stopped) - 1))
-        for (size_t i = 0; i < stopped; i++) {
-            others.of_stopped_run.push_back(others.newer[i]);
-            tests[others.newer[i] - first_test].of_another_run = true;
+    // Newer tests 15 on: a stopped run's where the times show one there, or
+    // where they are of no seed found and in a run's order.
+    int last = first_test - 1;
+    for (size_t i = 0; i < others.newer.size() && others.newer[i] == last + 1 &&
+                       (others.newer[i] <= stopped_end || claims.drawn_by.count(others.newer[i]) == 0);
+         i++)
+        last++;
+    if (last > first_test && (last <= stopped_end || times.in_write_order(last)))
+        for (int N = first_test; N <= last; N++) {
+            others.of_stopped_run.push_back(N);
+            tests[N - first_test].of_another_run = true;
         }
     return others;
 }
 
-// Says which runs a mixed set's tests are of.
-void say_mixed(unsigned seed, const std::vector<int> &of_seed, const Others &others) {
-    const size_t runs = 1 + others.of_older_seed.size() + (others.of_older_run.empty() ? 0 : 1) +
-                        (others.of_stopped_run.empty() ? 0 : 1);
-    if (runs == 1)
+// The tests of each run a set mixes, and whose they are ("seed 5's", "a
+// stopped run's").
+using Runs = std::vector<std::pair<std::vector<int>, std::string>>;
+
+// Says which runs a mixed set's tests are of, the first run's first.
+void say_mixed(const Runs &runs) {
+    if (runs.size() < 2)
         return;
-    std::string mixed = "the set mixes " + std::to_string(runs) +
-                        " runs: " + (of_seed.size() == 1 ? "test " : "tests ") + ranges(of_seed) +
-                        (of_seed.size() == 1 ? " is" : " are") + " seed " + std::to_string(seed) + "'s";
-    for (const auto &[older, numbers] : others.of_older_seed)
-        mixed += ", " + ranges(numbers) + " seed " + std::to_string(older) + "'s";
-    if (!others.of_older_run.empty())
-        mixed += ", " + ranges(others.of_older_run) + " an older run's";
-    if (!others.of_stopped_run.empty())
-        mixed += ", " + ranges(others.of_stopped_run) + " a stopped run's";
+    const std::vector<int> &first = runs.front().first;
+    std::string mixed = "the set mixes " + std::to_string(runs.size()) +
+                        " runs: " + (first.size() == 1 ? "test " : "tests ") + ranges(first) +
+                        (first.size() == 1 ? " is " : " are ") + runs.front().second;
+    for (size_t i = 1; i < runs.size(); i++)
+        mixed += ", " + ranges(runs[i].first) + " " + runs[i].second;
     complain(mixed + "; run ratiogen again");
+}
+
+// The runs of a set whose seed is found: the seed's, the older seeds',
+// an older run's and a stopped run's.
+Runs runs_of(unsigned seed, const std::vector<int> &of_seed, const Others &others) {
+    Runs runs = {{of_seed, "seed " + std::to_string(seed) + "'s"}};
+    for (const auto &[older, numbers] : others.of_older_seed)
+        runs.emplace_back(numbers, "seed " + std::to_string(older) + "'s");
+    if (!others.of_older_run.empty())
+        runs.emplace_back(others.of_older_run, "an older run's");
+    if (!others.of_stopped_run.empty())
+        runs.emplace_back(others.of_stopped_run, "a stopped run's");
+    return runs;
+}
+
+// A set of no seed found that the times show a run stopped over: its whole
+// tests after the stopped run's are an older run's.
+void say_stopped_over(std::vector<TestResult> &tests, int stopped_end) {
+    std::vector<int> stopped, older;
+    for (int N = first_test; N <= last_test; N++)
+        if (tests[N - first_test].ok())
+            (N <= stopped_end ? stopped : older).push_back(N);
+    if (stopped_end == 0 || stopped.empty() || older.empty())
+        return;
+    for (const int N : older)
+        tests[N - first_test].of_another_run = true;
+    say_mixed({{stopped, "a stopped run's"}, {older, "an older run's"}});
 }
 
 } // namespace
 
 std::string find_seed(std::vector<TestResult> &tests, const Files &files) {
     const Times times{files};
+    const int stopped_end = times.stopped_run_end();
     Claims claims;
     const std::optional<unsigned> seed = latest_seed(tests, times, claims);
-    if (!seed)
+    if (!seed) {
+        say_stopped_over(tests, stopped_end);
         return "seed: not found from the files' times";
-    const SeedTests of_seed = tests_of_seed(tests, times, claims, *seed);
-    const Others others = other_tests(tests, times, claims, *seed, of_seed);
-    say_mixed(*seed, of_seed.tests, others);
+    }
+    const SeedTests of_seed = tests_of_seed(tests, times, claims, *seed, stopped_end);
+    const Others others = other_tests(tests, times, claims, *seed, of_seed, stopped_end);
+    say_mixed(runs_of(*seed, of_seed.tests, others));
     std::vector<int> faulty;
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].input_fault || tests[N - first_test].answer_fault)

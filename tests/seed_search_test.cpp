@@ -154,6 +154,32 @@ unsigned seed_with_no_pairs_at(int N, unsigned start) {
     return seed;
 }
 
+// A test N from 16 on whose answer file is the same in both seeds' sets,
+// and whose inputs differ.
+int same_answer_test(unsigned one, unsigned other) {
+    const auto a = set_in_memory(one), b = set_in_memory(other);
+    for (int N = first_test + 1; N < last_test; N++)
+        if (a.at(out_name(N)) == b.at(out_name(N)) && a.at(in_name(N)) != b.at(in_name(N)))
+            return N;
+    return 0;
+}
+
+// Tests 15 to last as numbers.
+std::vector<int> up_to(int last) {
+    std::vector<int> numbers;
+    for (int N = first_test; N <= last; N++)
+        numbers.push_back(N);
+    return numbers;
+}
+
+// Tests first to 35 as numbers.
+std::vector<int> from(int first) {
+    std::vector<int> numbers;
+    for (int N = first; N <= last_test; N++)
+        numbers.push_back(N);
+    return numbers;
+}
+
 // Runs stopped between two files, and copies that give the files new times
 // in the order a folder lists them: the set is told mixed where a stopped
 // run left it so, and whole where it is one seed's.
@@ -170,6 +196,21 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
     const unsigned covering = *first_covering(later);
     const unsigned empty_first = seed_with_no_pairs_at(first_test, later);
     const unsigned empty_last = seed_with_no_pairs_at(last_test, S);
+    // A test from 16 on whose answer is the same in a --seed run's set and the old one's.
+    const int killed_at = same_answer_test(42, old);
+    ASSERT_NE(killed_at, 0) << "no test whose answer seeds 42 and " << old << " share";
+    // Seeds that draw test 15 with no pairs: one far from every candidate,
+    // one of an older run, and one whose next seed does too.
+    const unsigned empty_first_elsewhere = seed_with_no_pairs_at(first_test, 1),
+                   empty_first_old = seed_with_no_pairs_at(first_test, S);
+    // (The first covering seeds from its second and the one before draw test
+    // 15 with pairs: a --cover run begun then could have written it.)
+    const auto draws_15_empty = [](unsigned seed) { return drawn_counts(seed)[0] == 0; };
+    unsigned empty_first_twice = S;
+    while (!draws_15_empty(empty_first_twice) || !draws_15_empty(empty_first_twice + 1) ||
+           draws_15_empty(*first_covering(empty_first_twice - 1)) ||
+           draws_15_empty(*first_covering(empty_first_twice)))
+        empty_first_twice++;
     // Two runs' sets whose test 21 has no pairs, the same bytes in both.
     const unsigned older_empty_21 = seed_with_no_pairs_at(21, S),
                    later_empty_21 = seed_with_no_pairs_at(21, later);
@@ -250,6 +291,58 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
              return Source{N == 22 ? old + 5000 : old, at(old, 0)};
          },
          "seed: " + of(old) + " for 20 of 21 tests (not 22)",
+         "",
+         {}},
+        // A run stopped midway leaves tests 15 to K written in its order,
+        // each newer than the last, and all newer than every file after
+        // them, which no single run does: the set is mixed, whoever drew it.
+        {"a --seed run stopped between .K.in and .K.out, the old .K.out right",
+         [&](int N, bool input) {
+             const bool new_file = N < killed_at || (N == killed_at && input);
+             return new_file ? Source{42, nth(later, written_as(N, input))} : Source{old, at(old)};
+         },
+         "seed: " + of(old) + " for " + std::to_string(last_test - killed_at) + " of 21 tests (not 15-" +
+             std::to_string(killed_at) + ")",
+         mixes + "tests " + std::to_string(killed_at + 1) + "-35 are seed " + of(old) + "'s, 15-" +
+             std::to_string(killed_at) + " a stopped run's" + again,
+         up_to(killed_at)},
+        {"a --seed run stopped over a set, test 15 of no pairs in both",
+         [&](int N, bool input) {
+             return N <= 19 ? Source{empty_first_elsewhere, nth(empty_first_old + 1000, written_as(N, input))}
+                            : Source{empty_first_old, at(empty_first_old)};
+         },
+         "seed: " + of(empty_first_old) + " for 16 of 21 tests (not 15-19)",
+         mixes + "tests 20-35 are seed " + of(empty_first_old) + "'s, 15-19 a stopped run's" + again,
+         up_to(19)},
+        {"a --seed run stopped before test 35, the older set's test 35 of no pairs",
+         [&](int N, bool input) {
+             return N <= 34 ? Source{42, nth(later, written_as(N, input))}
+                            : Source{empty_last, at(empty_last)};
+         },
+         "seed: not found from the files' times",
+         mixes + "tests 15-34 are a stopped run's, 35 an older run's" + again,
+         {35}},
+        {"a --seed run stopped over a --seed set",
+         [&](int N, bool input) {
+             return N <= 19 ? Source{42, nth(later, written_as(N, input))} : Source{43, at(old)};
+         },
+         "seed: not found from the files' times",
+         mixes + "tests 15-19 are a stopped run's, 20-35 an older run's" + again, from(20)},
+        // A found seed's tests are its run's, whatever the order of the times.
+        {"a run stopped after test 17 under a set stamped 30 seconds ahead",
+         [&](int N, bool input) {
+             return N <= 17 ? Source{old - 20, nth(old - 20, written_as(N, input))} : Source{old, at(old)};
+         },
+         "seed: " + of(old) + " for 18 of 21 tests",
+         mixes + "tests 18-35 are seed " + of(old) + "'s, 15-17 seed " + of(old - 20) + "'s" + again,
+         up_to(17)},
+        // A lone test 15 with no pairs claims only for the seeds whose run
+        // could have written it then: not the next second's.
+        {"copied newest first, test 15 of no pairs, the next second's seed drawing it too",
+         [&](int N, bool input) {
+             return Source{empty_first_twice, nth(empty_first_twice, 41 - written_as(N, input))};
+         },
+         "seed: " + of(empty_first_twice),
          "",
          {}},
     };
