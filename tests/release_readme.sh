@@ -29,14 +29,23 @@ linux_block_works() { # FOLDER
     grep -xF "ratiogen $version" <<<"$said" >/dev/null && grep -E "^RATIOGEN\(1\)" <<<"$said" >/dev/null &&
         [ "$(tail -1 <<<"$said")" = "$1/share/man/man1/ratiogen.1" ]
 }
-# Each line of the Windows block in a new cmd started in the folder.
+# Each line of the Windows block in a new cmd started in the folder. Its
+# output goes to a file: Wine's services, which it may start, keep a pipe open.
 windows_block_works() { # FOLDER
-    local said line
+    local said line output
+    output=$(mktemp)
     [ -n "$(starting "$1/README.md" bat)" ] || return 1
     while IFS= read -r line; do
-        said=$(cd "$1" && wine cmd /c "$line" </dev/null 2>&1 | tr -d '\r')
-        grep -E "^(ratiogen $version|Usage: ratiogen )" <<<"$said" >/dev/null || { echo "$line: $said"; return 1; }
+        # Wine, on a loaded machine, has been seen to end a program with no
+        # word at all: such a line is tried once more.
+        for try in 1 2; do
+            (cd "$1" && wine cmd /c "$line" </dev/null >"$output" 2>&1)
+            said=$(tr -d '\r' <"$output")
+            grep -E "^(ratiogen $version|Usage: ratiogen )" <<<"$said" >/dev/null && break
+            [ -z "$said" ] && [ "$try" -eq 1 ] || { echo "$line: $said"; return 1; }
+        done
     done < <(starting "$1/README.md" bat)
+    rm -f "$output"
 }
 same_readme() { cmp "$1/share/doc/ratiogen/README.md" "$2/share/doc/ratiogen/README.md" && [ -d "$2/share/man/man1" ] && [ -x "$2/bin/ratiogen" ]; }
 
