@@ -34,26 +34,41 @@ std::string temporary_for(const std::string &name) {
 
 namespace {
 
-// Writes bytes into a new file beside path, opened as the program's own
-// files are, 0666 less the umask. Returns its path, or "" with the reason;
-// a temporary that cannot then be removed is named in the reason.
-std::string write_beside(const std::string &path, const std::string &bytes, std::string &reason) {
-    std::string temporary;
+// A new file written beside the one it is for, not yet flushed: its path and
+// its descriptor, open until it is.
+struct Temporary {
+    std::string path;
     int file = -1;
-    for (unsigned attempt = 0; file < 0; attempt++) {
-        temporary = temporary_of(path, attempt);
-        file = create_new(temporary);
-        if (file < 0 && errno != EEXIST) {
+};
+
+// Writes bytes into a new file beside path, opened as the program's own
+// files are, 0666 less the umask. Returns it, or one with no path and the
+// reason; a temporary that cannot then be removed is named in the reason.
+Temporary write_beside(const std::string &path, const std::string &bytes, std::string &reason) {
+    Temporary temporary;
+    for (unsigned attempt = 0; temporary.file < 0; attempt++) {
+        temporary.path = temporary_of(path, attempt);
+        temporary.file = create_new(temporary.path);
+        if (temporary.file < 0 && errno != EEXIST) {
             reason = system_reason();
-            return "";
+            return {};
         }
     }
-    reason = write_and_close(file, bytes);
+    reason = write_all(temporary.file, bytes);
     if (reason.empty())
         return temporary;
-    if (!remove_file(temporary))
-        reason += "; " + temporary + " is left";
-    return "";
+    close_file(temporary.file);
+    if (!remove_file(temporary.path))
+        reason += "; " + temporary.path + " is left";
+    return {};
+}
+
+// Flushes a temporary to the disk and closes it. Returns the reason it
+// could not, or an empty string.
+std::string flush(Temporary &temporary) {
+    const std::string reason = temporary.file < 0 ? "" : flush_and_close(temporary.file);
+    temporary.file = -1;
+    return reason;
 }
 
 // Puts a file back as it was before its change. Returns the reason it could
@@ -62,24 +77,28 @@ std::string put_back(const Change &change) {
     if (!change.was)
         return remove_file(change.path) ? "" : system_reason();
     std::string reason;
-    const std::string temporary = write_beside(change.path, *change.was, reason);
-    if (temporary.empty())
+    Temporary temporary = write_beside(change.path, *change.was, reason);
+    if (temporary.path.empty())
         return reason;
-    reason = replace(temporary, change.path);
+    reason = flush(temporary);
+    if (reason.empty())
+        reason = replace(temporary.path, change.path);
     if (!reason.empty())
-        remove_file(temporary);
+        remove_file(temporary.path);
     return reason;
 }
 
 // Stops the commit at path for reason: removes the temporaries not renamed
 // yet, puts back the first done changes, names each file that is left
 // changed, and exits with 1.
-[[noreturn]] void undo(const std::vector<Change> &changes, size_t done,
-                       const std::vector<std::string> &temporaries, const std::string &path,
-                       std::string reason) {
-    for (size_t i = done; i < temporaries.size(); i++)
-        if (!temporaries[i].empty() && !remove_file(temporaries[i]))
-            reason += "; " + temporaries[i] + " is left";
+[[noreturn]] void undo(const std::vector<Change> &changes, size_t done, std::vector<Temporary> &temporaries,
+                       const std::string &path, std::string reason) {
+    for (size_t i = done; i < temporaries.size(); i++) {
+        if (temporaries[i].file >= 0)
+            close_file(temporaries[i].file);
+        if (!temporaries[i].path.empty() && !remove_file(temporaries[i].path))
+            reason += "; " + temporaries[i].path + " is left";
+    }
     for (size_t i = done; i-- > 0;) {
         const std::string failure = put_back(changes[i]);
         if (!failure.empty())
@@ -91,15 +110,21 @@ std::string put_back(const Change &change) {
 } // namespace
 
 void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders) {
-    std::vector<std::string> temporaries;
+    std::vector<Temporary> temporaries;
     for (const Change &change : changes) {
         std::string reason;
-        temporaries.push_back(change.bytes ? write_beside(change.path, *change.bytes, reason) : "");
-        if (change.bytes && temporaries.back().empty())
+        temporaries.push_back(change.bytes ? write_beside(change.path, *change.bytes, reason) : Temporary{});
+        if (change.bytes && temporaries.back().path.empty())
             undo(changes, 0, temporaries, change.path, reason);
     }
+    // All written before any is flushed, so that the flushes overlap.
     for (size_t i = 0; i < changes.size(); i++) {
-        const std::string reason = changes[i].bytes               ? replace(temporaries[i], changes[i].path)
+        const std::string reason = flush(temporaries[i]);
+        if (!reason.empty())
+            undo(changes, 0, temporaries, changes[i].path, reason);
+    }
+    for (size_t i = 0; i < changes.size(); i++) {
+        const std::string reason = changes[i].bytes ? replace(temporaries[i].path, changes[i].path)
                                    : remove_file(changes[i].path) ? ""
                                                                   : system_reason();
         if (!reason.empty())

@@ -20,6 +20,9 @@ constexpr int read_flags = O_RDONLY | O_BINARY; // the bytes as stored, CR LF an
 
 int flush_to_disk(int file) { return _commit(file); }
 
+// Windows starts no write to the disk on request.
+void start_writeback(int) {}
+
 // The file's last write time from Windows itself: the C runtime's stat keeps
 // whole seconds only.
 FileTime modified(int file, const struct stat &status) {
@@ -36,6 +39,12 @@ FileTime modified(int file, const struct stat &status) {
 // Each file its own flush: one of the whole file system would wait for every
 // other writer's data there too.
 int flush_to_disk(int file) { return fsync(file); }
+
+// Started as each file is written, the writes of all the files an export
+// makes are on their way by the time the first is flushed, so each flush
+// waits for little but its own. A system that cannot start one flushes it
+// all the same.
+void start_writeback(int file) { sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 FileTime modified(int, const struct stat &status) {
     return {static_cast<long long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
@@ -172,17 +181,23 @@ std::FILE *open_to_read(const std::string &name) { return _wfopen(wide(name).c_s
 std::FILE *open_to_read(const std::string &name) { return std::fopen(name.c_str(), "rbe"); }
 #endif
 
-std::string write_and_close(int file, const std::string &bytes) {
-    std::string reason;
-    for (size_t written = 0; reason.empty() && written < bytes.size();) {
+std::string write_all(int file, const std::string &bytes) {
+    for (size_t written = 0; written < bytes.size();) {
         errno = 0;
         const auto wrote = write(file, bytes.data() + written, static_cast<unsigned>(bytes.size() - written));
-        if (wrote > 0)
-            written += static_cast<size_t>(wrote);
-        else
-            reason = system_reason();
+        if (wrote <= 0)
+            return system_reason();
+        written += static_cast<size_t>(wrote);
     }
-    if (reason.empty() && flush_to_disk(file) != 0 && !nothing_to_flush(errno))
+    start_writeback(file);
+    return "";
+}
+
+void close_file(int file) { close(file); }
+
+std::string flush_and_close(int file) {
+    std::string reason;
+    if (flush_to_disk(file) != 0 && !nothing_to_flush(errno))
         reason = system_reason();
     if (close(file) != 0 && reason.empty())
         reason = system_reason();

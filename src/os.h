@@ -78,11 +78,20 @@ std::FILE *open_to_read(const std::string &name);
 // its bytes as they are. Returns the descriptor, or -1 with errno set.
 int create_new(const std::string &path);
 
-// Writes all of bytes to the descriptor, flushes them to the disk, then
-// closes it: written before it replaces a file, or a power cut could leave
-// an empty file under a name. Returns the reason of the first failure, or
-// an empty string.
-std::string write_and_close(int file, const std::string &bytes);
+// Writes all of bytes to the descriptor, and has the system start putting
+// them on the disk without waiting for it. Returns the reason of the first
+// failure, or an empty string.
+std::string write_all(int file, const std::string &bytes);
+
+// Waits until all that was written to the descriptor is on the disk, then
+// closes it: a file is flushed before it replaces another, or a power cut
+// could leave an empty file under a name. Only the file's own data is waited
+// for, not every writer's on the file system. Returns the reason of the
+// first failure, or an empty string.
+std::string flush_and_close(int file);
+
+// Closes the descriptor of a file given up, with no word of how.
+void close_file(int file);
 
 // Puts the file at from in the place of the one at to, in one step. Returns
 // the reason it could not, or an empty string.
