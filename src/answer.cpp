@@ -17,7 +17,7 @@ namespace {
 class StreamLines final : public LineSource {
   public:
     explicit StreamLines(std::FILE *stream) : stream(stream), buffer(1u << 16) {}
-    bool next(std::string &content, bool &ended) override;
+    bool next(std::string_view &content, bool &ended) override;
 
   private:
     bool refill();
@@ -25,6 +25,7 @@ class StreamLines final : public LineSource {
     std::FILE *stream;
     std::vector<char> buffer;
     size_t at = 0, size = 0;
+    std::string across; // the start of a line that runs past the buffer
 };
 
 bool StreamLines::refill() {
@@ -37,23 +38,28 @@ bool StreamLines::refill() {
     return size > 0;
 }
 
-bool StreamLines::next(std::string &content, bool &ended) {
-    content.clear();
+// A line within the buffer is given where it lies; one that runs past it is
+// gathered, its start at most.
+bool StreamLines::next(std::string_view &content, bool &ended) {
+    across.clear();
     ended = false;
     bool begun = false;
     while (at < size || refill()) {
-        begun = true;
         const char *start = buffer.data() + at;
         const auto *newline = static_cast<const char *>(std::memchr(start, '\n', size - at));
         const size_t length = newline ? static_cast<size_t>(newline - start) : size - at;
-        content.append(start, std::min(length, longest_kept - std::min(content.size(), longest_kept)));
-        at += length;
-        if (newline) {
-            at++;
-            ended = true;
+        at += length + (newline ? 1 : 0);
+        ended = newline != nullptr;
+        if (!begun && ended) {
+            content = std::string_view(start, length);
             return true;
         }
+        begun = true;
+        across.append(start, std::min(length, longest_kept - std::min(across.size(), longest_kept)));
+        if (ended)
+            break;
     }
+    content = across;
     return begun;
 }
 

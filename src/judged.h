@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,19 +23,20 @@ class LineSource {
   public:
     virtual ~LineSource() = default;
     // The next line, without its LF, and whether an LF ended it; false at
-    // the end of the input, or where it could not be read (failure says why).
-    virtual bool next(std::string &content, bool &ended) = 0;
+    // the end of the input, or where it could not be read (failure says
+    // why). The line is there until the next call.
+    virtual bool next(std::string_view &content, bool &ended) = 0;
     std::string failure;
 };
 
 // The lines of text in memory.
 class TextLines final : public LineSource {
   public:
-    explicit TextLines(const std::string &text) : text(text) {}
-    bool next(std::string &content, bool &ended) override;
+    explicit TextLines(std::string_view text) : text(text) {}
+    bool next(std::string_view &content, bool &ended) override;
 
   private:
-    const std::string &text;
+    std::string_view text;
     size_t at = 0;
 };
 

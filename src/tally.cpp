@@ -37,6 +37,10 @@ Answer answer_of(const std::vector<std::pair<int, int>> &pairs) {
 }
 
 void PairTally::add(int a, int b) {
-    const int g = std::gcd(a, b);
-    most = std::max(most, ++counts[{a / g, b / g}]);
+    const int g = b % a == 0 ? a : std::gcd(a, b);
+    const int first = a / g, second = b / g;
+    int &count = first == 1 && second < small_multipliers
+                     ? by_multiplier[static_cast<size_t>(second)]
+                     : counts[static_cast<std::uint64_t>(first) << 32 | static_cast<std::uint32_t>(second)];
+    most = std::max(most, ++count);
 }

@@ -2,7 +2,9 @@
 // pair once each is divided by the gcd of its two members.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,10 @@ class PairTally {
     int largest() const { return most; }
 
   private:
-    std::map<std::pair<int, int>, int> counts;
+    // Where b is a multiple of a, as judges read a test, the reduced pair is
+    // (1, k): the small multipliers are counted by their place.
+    static constexpr int small_multipliers = 1024;
+    std::vector<int> by_multiplier = std::vector<int>(small_multipliers);
+    std::unordered_map<std::uint64_t, int> counts; // the others, by the reduced pair, a then b
     int most = 0;
 };

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-std::optional<std::uint64_t> decimal(const std::string &text) {
+std::optional<std::uint64_t> decimal(std::string_view text) {
     constexpr std::uint64_t largest = UINT64_MAX;
     if (text.empty())
         return std::nullopt;
@@ -12,7 +12,8 @@ std::optional<std::uint64_t> decimal(const std::string &text) {
         if (c < '0' || c > '9')
             return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(c - '0');
-        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+        const bool past = value > largest / 10 || (value == largest / 10 && digit > largest % 10);
+        value = past ? largest : value * 10 + digit;
     }
     return value;
 }

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The value of text where it is decimal digits alone (no sign, no space),
 // as large as it is, or the largest 64-bit value where it is larger; none
 // for anything else, the empty text included. Callers set their own bounds.
-std::optional<std::uint64_t> decimal(const std::string &text);
+std::optional<std::uint64_t> decimal(std::string_view text);
 
 // How long a quoted text may be before it is cut, with "..." after it.
 constexpr size_t quoted_length = 40;
