@@ -161,13 +161,18 @@ FileRead read_at_most(const std::string &name, size_t limit) {
     size_t size = 0;
     while (file.failure.empty() && size < most) {
         if (size == file.bytes.size())
-            file.bytes.resize(std::min(most, std::max({stated, 2 * size, size_t{4096}})));
-        const auto got = read(fd, &file.bytes[size], static_cast<unsigned>(file.bytes.size() - size));
+            file.bytes.resize(
+                std::min(most, size == 0 && stated > 0 ? stated : std::max(2 * size, size_t{4096})));
+        const size_t asked = file.bytes.size() - size;
+        const auto got = read(fd, &file.bytes[size], static_cast<unsigned>(asked));
         if (got < 0)
             file.failure = std::strerror(errno);
         if (got <= 0)
             break;
         size += static_cast<size_t>(got);
+        // A regular file reads short only at its end.
+        if (static_cast<size_t>(got) < asked)
+            break;
     }
     file.whole = size <= limit;
     file.bytes.resize(size);

@@ -33,11 +33,15 @@ std::set<unsigned> seeds_fitting_first(FileTime written) {
 // For each whole test, the seeds among those given that draw it.
 std::map<int, std::set<unsigned>> seeds_drawing(const std::vector<TestResult> &tests,
                                                 const std::set<unsigned> &seeds) {
+    std::array<const Pairs *, test_count> whole{};
+    for (int N = first_test; N <= last_test; N++)
+        if (tests[N - first_test].ok())
+            whole[N - first_test] = &tests[N - first_test].pairs;
     std::map<int, std::set<unsigned>> seeds_of;
     for (const unsigned seed : seeds) {
-        const SetPairs drawn = drawn_set(seed);
+        const std::uint32_t alike = tests_drawn_alike(seed, whole);
         for (int N = first_test; N <= last_test; N++)
-            if (tests[N - first_test].ok() && tests[N - first_test].pairs == drawn.at(N))
+            if (alike & (1u << (N - first_test)))
                 seeds_of[N].insert(seed);
     }
     return seeds_of;
@@ -81,12 +85,27 @@ Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const
 
 } // namespace
 
+// Whether every whole test with pairs is claimed, and no test 15 stands
+// alone: no other seed draws one of them but by chance.
+bool all_claimed(const std::vector<TestResult> &tests, const Times &times, const Claims &claims) {
+    for (int N = first_test; N <= last_test; N++)
+        if (tests[N - first_test].ok() && !tests[N - first_test].pairs.empty() &&
+            claims.drawn_by.count(N) == 0)
+            return false;
+    return !lone_first_test(tests, times);
+}
+
 std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
                                     Claims &claims) {
     const std::set<unsigned> seconds = candidate_seconds(times.files);
-    std::set<unsigned> candidates = covering_from(seconds);
-    candidates.insert(seconds.begin(), seconds.end());
-    claims = claims_of(tests, times, candidates);
+    claims = claims_of(tests, times, seconds);
+    // The first covering seeds from those seconds are searched for only
+    // where the seconds' own seeds leave a test unclaimed.
+    if (!all_claimed(tests, times, claims)) {
+        std::set<unsigned> candidates = covering_from(seconds);
+        candidates.insert(seconds.begin(), seconds.end());
+        claims = claims_of(tests, times, candidates);
+    }
     if (claims.seeds.empty())
         return std::nullopt;
     unsigned seed = *claims.seeds.begin();

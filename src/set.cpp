@@ -86,6 +86,21 @@ SetPairs drawn_set(unsigned seed) {
     return tests;
 }
 
+std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests) {
+    WrittenOut next(seed);
+    std::uint32_t alike = 0;
+    for (int N = first_test; N <= last_test; N++) {
+        const Pairs *given = tests[static_cast<size_t>(N - first_test)];
+        const auto count = static_cast<size_t>(draw_count(next));
+        bool same = given && given->size() == count;
+        for (size_t i = 0; i < count; i++)
+            same = draw_pair(next) == (same ? (*given)[i] : std::pair<int, int>{}) && same;
+        if (same)
+            alike |= 1u << (N - first_test);
+    }
+    return alike;
+}
+
 std::array<int, test_count> drawn_counts(unsigned seed) {
     WrittenOut next(seed);
     std::array<int, test_count> counts{};

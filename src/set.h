@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,6 +48,12 @@ std::map<std::string, std::string> set_in_memory(unsigned seed);
 // generator written out for it, which draws what the C runtime's does,
 // faster.
 SetPairs drawn_set(unsigned seed);
+
+// Which of the tests given (by number, from first_test; null for none) seed
+// draws on the target platform, pair for pair: bit N - first_test of the
+// mask. The draws are compared as they come, with nothing kept, which makes
+// a search over many seeds fast.
+std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests);
 
 // The line counts of the tests seed draws, as drawn_set draws them, their
 // pairs passed over.
