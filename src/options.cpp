@@ -274,6 +274,10 @@ Options apply_rules(Words words) {
     } else if (first) {
         usage("--first numbers the tests of an export: give it with --export");
     }
+    if (!words.operands.empty() && options.check && layout_named(words.operands.front()))
+        usage("unexpected argument " + quoted_word(words.operands.front()) +
+              ": use --check=" + words.operands.front() + " " +
+              (words.operands.size() > 1 ? words.operands[1] : "DIR") + " to check a package");
     if (!words.operands.empty())
         usage("unexpected argument " + quoted_word(words.operands.front()));
     if (words.help)

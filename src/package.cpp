@@ -55,7 +55,7 @@ std::vector<PackageTest> read_every_test(const std::string &dir, const Named &in
         const bool is_input = ends(path, input_end), is_answer = ends(path, answer_end);
         const std::string stem = path.substr(0, path.size() - (is_input ? input_end : answer_end).size());
         if ((is_answer && !listed(stem + input_end)) || (is_input && !listed(stem + answer_end)))
-            import.unpaired.push_back(path);
+            import.unpaired.emplace_back(path, stem + (is_input ? answer_end : input_end));
         if (!is_input || !listed(stem + answer_end))
             continue;
         const std::string digits = digits_in(input, path);

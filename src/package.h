@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout.h"
@@ -33,9 +34,12 @@ struct Import {
     bool has_metadata = false;        // whether the metadata file is there
     std::string stops_at;             // the missing file at which the judge's reading stops before the count
     int stops_at_number = 0;          // the number of its test
-    // Test files the judge passes over: numbered past the count, named
-    // otherwise than it reads them, or without the other file of their test.
-    std::vector<std::string> beyond_count, misnamed, unpaired;
+    // Test files the judge passes over: numbered past the count, or named
+    // otherwise than it reads them.
+    std::vector<std::string> beyond_count, misnamed;
+    // A test file without the other file of its test, and the path that one
+    // is missing at.
+    std::vector<std::pair<std::string, std::string>> unpaired;
 };
 
 // Reads the package in dir as the layout's judge imports it: icpc every

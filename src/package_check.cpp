@@ -106,9 +106,8 @@ int report_passed_over(const Layout &layout, const std::string &dir, const Impor
     for (const std::string &path : import.beyond_count)
         complain(under(dir, path) + ": beyond " + layout.metadata + "'s " + layout.count_name + ": " +
                  std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
-    for (const std::string &path : import.unpaired)
-        complain(under(dir, path) + ": the other file of its test is missing, and " + judge +
-                 " will not import it");
+    for (const auto &[path, missing] : import.unpaired)
+        complain(under(dir, missing) + ": missing, and " + judge + " will not import " + under(dir, path));
     for (const std::string &path : import.misnamed)
         complain("note: " + under(dir, path) + " is not a name " + judge +
                  " reads as a test's: " + judge_name_for(layout, path));
@@ -120,7 +119,12 @@ int report_passed_over(const Layout &layout, const std::string &dir, const Impor
 int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
                   bool platform_given) {
     if (!is_folder(dir)) {
-        print("no package in " + dir + ": it is not a folder\n");
+        std::string failure;
+        const bool there = entry_at(dir, failure) != Entry::None;
+        complain("no package in " + dir + ": " +
+                 (!failure.empty() ? failure
+                  : there          ? "it is not a folder"
+                                   : "it does not exist"));
         return 1;
     }
     lock_package(dir, Turn::Read);

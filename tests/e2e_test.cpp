@@ -253,6 +253,14 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          usage_error("the package's format is given twice: '--check=cms'")},
         {{"--check=icpc", "pkg", "other"}, 2, Err, usage_error("unexpected argument 'other'")},
+        {{"--check", "icpc", "pkg"},
+         2,
+         Err,
+         usage_error("unexpected argument 'icpc': use --check=icpc pkg to check a package")},
+        {{"-c", "cms"},
+         2,
+         Err,
+         usage_error("unexpected argument 'cms': use --check=cms DIR to check a package")},
         {{"--check=icpc", "pkg", "--first=1"},
          2,
          Err,
@@ -2143,6 +2151,13 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          {},
          "ratiogen: pkg/tests/05.a: No such file or directory",
          "35 tests the judge will import: 1 FAILED"},
+        {"an icpc input without its answer",
+         "icpc",
+         {{"data/secret/05.in", "1\n2 4\n"}},
+         {},
+         {},
+         "ratiogen: pkg/data/secret/05.ans: missing, and the judge will not import pkg/data/secret/05.in",
+         "21 tests the judge will import: 1 FAILED"},
         {"a count one short",
          "cms",
          hand_made("cms", 0, 13),
@@ -2236,7 +2251,12 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
         SCOPED_TRACE("no folder");
         const Outcome none = run(dir.path, {"--check=cms", "nothere"});
         EXPECT_EQ(none.status, 1);
-        EXPECT_EQ(none.out, "no package in nothere: it is not a folder" + newline);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err, "ratiogen: no package in nothere: it does not exist" + newline);
+        write_entries(dir.path, {{"file", "not a folder"}});
+        const Outcome file = run(dir.path, {"--check=cms", "file"});
+        EXPECT_EQ(file.status, 1);
+        EXPECT_EQ(file.err, "ratiogen: no package in file: it is not a folder" + newline);
     }
     {
         SCOPED_TRACE("no metadata file");
