@@ -42,12 +42,27 @@ std::vector<std::pair<std::string, std::string>> test_files(const Into &into, in
     return files;
 }
 
+// What the package holds at the paths asked for, each read once however
+// many numberings are tried.
+class PackageFiles {
+  public:
+    explicit PackageFiles(const std::string &dir) : dir(dir) {}
+    const std::optional<std::string> &at(const std::string &relative) {
+        const auto found = read.find(relative);
+        return found != read.end() ? found->second : read[relative] = contents(under(dir, relative));
+    }
+
+  private:
+    const std::string &dir;
+    std::map<std::string, std::optional<std::string>> read;
+};
+
 // Why the files of the tests numbered from first may not be written: one
 // line for each that is the setter's.
-std::vector<std::string> files_in_the_way(const Into &into, int first) {
+std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package) {
     std::vector<std::string> kept;
     for (const auto &[relative, bytes] : test_files(into, first)) {
-        const std::string why = why_kept(into.dir, into.earlier, relative, bytes);
+        const std::string why = why_kept(into.dir, into.earlier, relative, package.at(relative), bytes);
         if (!why.empty())
             kept.push_back(why);
     }
@@ -60,13 +75,13 @@ int needed_count(const Layout &layout, int last) { return last - layout.lowest +
 // The first number at which the export replaces none of the setter's files,
 // and that a setter's count covers where one is given: the lowest, or with a
 // count the highest it covers. None where none does.
-std::optional<int> fitting_first(const Into &into, std::optional<int> count) {
+std::optional<int> fitting_first(const Into &into, std::optional<int> count, PackageFiles &package) {
     const Layout &layout = into.layout;
     std::optional<int> fitting;
     for (int first = layout.lowest; first <= largest_first; first++) {
         if (count && needed_count(layout, first + test_count - 1) > *count)
             break;
-        if (files_in_the_way(into, first).empty()) {
+        if (files_in_the_way(into, first, package).empty()) {
             fitting = first;
             if (!count)
                 break;
@@ -95,7 +110,8 @@ void require_count(const Into &into, const std::string &text, int first) {
     if (!layout.counts_tests() || (count && *count >= needed))
         return;
     const std::string name = layout.count_name;
-    const std::optional<int> fits = count ? fitting_first(into, count) : std::nullopt;
+    PackageFiles package(into.dir);
+    const std::optional<int> fits = count ? fitting_first(into, count, package) : std::nullopt;
     refuse(into.dir,
            {under(into.dir, layout.metadata) +
             (count ? " says " + name + ": " + std::to_string(*count) : " gives no " + name) +
@@ -159,9 +175,10 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     lock_package(dir);
     const Record earlier = read_record(dir);
     const Into into{dir, layout, earlier, checked.files};
-    const std::vector<std::string> kept = files_in_the_way(into, first);
+    PackageFiles package(dir);
+    const std::vector<std::string> kept = files_in_the_way(into, first, package);
     if (!kept.empty()) {
-        const std::optional<int> fits = fitting_first(into, std::nullopt);
+        const std::optional<int> fits = fitting_first(into, std::nullopt, package);
         refuse(dir, kept,
                std::string(kept.size() > 1 ? ": move them" : ": move it") +
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),

@@ -69,8 +69,7 @@ Record read_record(const std::string &dir) {
 }
 
 std::string why_kept(const std::string &dir, const Record &earlier, const std::string &relative,
-                     const std::string &bytes) {
-    const std::optional<std::string> there = contents(under(dir, relative));
+                     const std::optional<std::string> &there, const std::string &bytes) {
     if (!there || *there == bytes)
         return "";
     const auto listed = earlier.files.find(relative);

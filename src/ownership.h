@@ -20,11 +20,12 @@ std::optional<std::string> contents(const std::string &path);
 // none. The record that cannot be read is named as a fault.
 Record read_record(const std::string &dir);
 
-// Why the file at relative under dir may not be replaced by bytes ("pkg/x is
-// not in pkg's export record (...)"), or "" where it may: it is not there,
-// holds those bytes already, or is the earlier export's as its record has it.
+// Why the file at relative under dir, which holds there (none where it is
+// not there), may not be replaced by bytes ("pkg/x is not in pkg's export
+// record (...)"), or "" where it may: it is not there, holds those bytes
+// already, or is the earlier export's as its record has it.
 std::string why_kept(const std::string &dir, const Record &earlier, const std::string &relative,
-                     const std::string &bytes);
+                     const std::optional<std::string> &there, const std::string &bytes);
 
 // What becomes of the earlier export's files that this one does not write
 // again: each is removed where it is as that export wrote it; a test one of
