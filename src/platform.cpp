@@ -1,32 +1,103 @@
 #include "platform.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 Platform target = own_platform;
 
-// The GNU C library's generator is additive feedback of degree 31 over a
-// table seeded by 16807 * r mod (2^31 - 1), 310 of its values discarded.
-WrittenOut::WrittenOut(unsigned seed) : windows(target == Platform::Windows) {
-    if (windows) {
-        state = seed;
-        return;
-    }
-    // 16807 * word mod (2^31 - 1) by Schrage's method, in C's truncating
-    // division, as the library does it: the seed is taken as a signed number.
+namespace {
+
+// The GNU C library's generator's table, seeded by 16807 * r mod (2^31 - 1)
+// by Schrage's method, in C's truncating division, as the library does it:
+// the seed is taken as a signed number.
+void seed_table(unsigned seed, std::uint32_t (&r)[32]) {
     std::int32_t word = seed == 0 ? 1 : static_cast<std::int32_t>(seed);
     r[0] = static_cast<std::uint32_t>(word);
-    for (i = 1; i < 31; i++) {
+    for (int i = 1; i < 31; i++) {
         const std::int32_t high = word / 127773, low = word % 127773;
         word = 16807 * low - 2836 * high;
         if (word < 0)
             word += 2147483647;
         r[i] = static_cast<std::uint32_t>(word);
     }
-    for (; i < 34; i++)
+}
+
+constexpr int discarded_draws = 310;
+
+// For each draw of the GNU generator, the coefficients of its table's first
+// 31 entries that sum to it: entry i is the sum of entries i - 3 and i - 31,
+// and the draws begin past the 310 discarded.
+using Coefficients = std::array<std::uint32_t, 32>; // the last 0, for a sum the compiler vectorises
+const std::vector<Coefficients> &gnu_coefficients() {
+    static const std::vector<Coefficients> of_draw = [] {
+        std::vector<Coefficients> entry(34 + discarded_draws + DrawsAt::reach);
+        for (size_t i = 0; i < entry.size(); i++) {
+            if (i < 31)
+                entry[i][i] = 1;
+            else if (i < 34)
+                entry[i] = entry[i - 31];
+            else
+                for (size_t j = 0; j < 31; j++)
+                    entry[i][j] = entry[i - 3][j] + entry[i - 31][j];
+        }
+        return std::vector<Coefficients>(entry.begin() + 34 + discarded_draws, entry.end());
+    }();
+    return of_draw;
+}
+
+// For each draw of the Windows generator, the multiplier and the addend
+// that take the seed to the state it is drawn from.
+const std::vector<std::pair<std::uint32_t, std::uint32_t>> &windows_steps() {
+    static const std::vector<std::pair<std::uint32_t, std::uint32_t>> of_draw = [] {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> steps;
+        std::uint32_t multiplier = 1, addend = 0;
+        for (size_t i = 0; i < DrawsAt::reach; i++) {
+            multiplier *= 214013u;
+            addend = addend * 214013u + 2531011u;
+            steps.emplace_back(multiplier, addend);
+        }
+        return steps;
+    }();
+    return of_draw;
+}
+
+} // namespace
+
+// The GNU C library's generator is additive feedback of degree 31 over the
+// table, 310 of its values discarded.
+WrittenOut::WrittenOut(unsigned seed) : windows(target == Platform::Windows) {
+    if (windows) {
+        state = seed;
+        return;
+    }
+    seed_table(seed, r);
+    for (i = 31; i < 34; i++)
         r[i & 31] = r[(i - 31) & 31];
-    for (int discarded = 0; discarded < 310; discarded++)
+    for (int discarded = 0; discarded < discarded_draws; discarded++)
         (*this)();
+}
+
+DrawsAt::DrawsAt(unsigned seed) : windows(target == Platform::Windows), seed(seed) {
+    if (windows)
+        return;
+    seed_table(seed, table);
+    table[31] = 0;
+}
+
+int DrawsAt::operator[](size_t position) const {
+    if (windows) {
+        const auto &[multiplier, addend] = windows_steps()[position];
+        return static_cast<int>((multiplier * seed + addend) >> 16 & 0x7FFF);
+    }
+    const Coefficients &coefficients = gnu_coefficients()[position];
+    std::uint32_t sum = 0;
+    for (size_t j = 0; j < coefficients.size(); j++)
+        sum += coefficients[j] * table[j];
+    return static_cast<int>(sum >> 1);
 }
 
 namespace {

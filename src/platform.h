@@ -4,6 +4,7 @@
 // program can make and check the other's sets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum class Platform { Linux, Windows };
@@ -43,6 +44,24 @@ class WrittenOut {
     std::uint32_t state = 0; // the Windows generator's
     std::uint32_t r[32] = {};
     unsigned i = 0;
+};
+
+// The target's draws from a seed at any place in their order, each found
+// without the draws before it, for a search that needs a few of each seed's
+// (its line counts): the GNU generator's values are sums of the first 31 of
+// its table with coefficients that no seed changes, and the Windows one's
+// an affine function of the seed. It reaches as far as a whole set's draws.
+class DrawsAt {
+  public:
+    static constexpr size_t reach = 4224; // past 21 tests of 1 + 2 * 100 draws each
+    explicit DrawsAt(unsigned seed);
+    // The value the position-th draw from the seed gives (from 0, below reach).
+    int operator[](size_t position) const;
+
+  private:
+    bool windows;
+    std::uint32_t seed;
+    std::uint32_t table[32] = {}; // the GNU generator's first 31 entries, then 0
 };
 
 // Seeds the target's generator that draw() draws from: the C runtime's own

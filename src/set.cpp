@@ -87,6 +87,14 @@ SetPairs drawn_set(unsigned seed) {
 }
 
 std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests) {
+    // The line counts alone tell most seeds from the tests.
+    const std::array<int, test_count> counts = drawn_counts(seed);
+    bool some_count_alike = false;
+    for (size_t i = 0; i < tests.size(); i++)
+        some_count_alike =
+            some_count_alike || (tests[i] && tests[i]->size() == static_cast<size_t>(counts[i]));
+    if (!some_count_alike)
+        return 0;
     WrittenOut next(seed);
     std::uint32_t alike = 0;
     for (int N = first_test; N <= last_test; N++) {
@@ -101,13 +109,16 @@ std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, t
     return alike;
 }
 
+static_assert(test_count * (1 + 2 * (count_modulus - 1)) <= static_cast<int>(DrawsAt::reach),
+              "a set's draws lie within the reach of DrawsAt");
+
 std::array<int, test_count> drawn_counts(unsigned seed) {
-    WrittenOut next(seed);
+    const DrawsAt draws(seed);
     std::array<int, test_count> counts{};
+    size_t position = 0;
     for (int &count : counts) {
-        count = draw_count(next);
-        for (int draws = 0; draws < 2 * count; draws++) // a and k of each pair
-            next();
+        count = draws[position] % count_modulus;
+        position += 1 + 2 * static_cast<size_t>(count); // the count, then a and k of each pair
     }
     return counts;
 }

@@ -49,4 +49,21 @@ TEST(Generator, DrawsWhatTheRuntimeDraws) {
     }
 }
 
+// Each draw found at its place is the one drawn there in order, on either
+// platform, as far as a whole set's draws reach.
+TEST(Generator, DrawsAtAPlaceAreThoseInOrder) {
+    for (const Platform platform : {Platform::Linux, Platform::Windows}) {
+        target = platform;
+        for (const unsigned seed : {0u, 1u, 777u, 2147483647u, 2147483648u, 4294967295u}) {
+            SCOPED_TRACE(std::to_string(seed) +
+                         (platform == Platform::Windows ? " on Windows" : " on Linux"));
+            const std::vector<int> in_order = draws(seed, true, static_cast<int>(DrawsAt::reach));
+            const DrawsAt at(seed);
+            for (size_t position = 0; position < DrawsAt::reach; position++)
+                ASSERT_EQ(at[position], in_order[position]) << "draw " << position;
+        }
+    }
+    target = own_platform;
+}
+
 } // namespace
