@@ -73,17 +73,18 @@ std::string seed_of_the_files(const std::vector<TestResult> &as_read, const File
     return found && *found != given ? "; the files are seed " + std::to_string(*found) + "'s" : "";
 }
 
-// The table of the tests and the lines under it, the seed line last.
+// The table of the tests (none where quiet) and the lines under it, the
+// seed line last.
 std::string table_of(const std::vector<TestResult> &tests, const SetPairs &read, const std::string &seed_line,
-                     int &failed) {
-    std::string table = "test lines answer multiplier result\n";
+                     bool quiet, int &failed) {
+    std::string table = quiet ? "" : "test lines answer multiplier result\n";
     failed = 0;
     for (int N = first_test; N <= last_test; N++) {
         const TestResult &test = tests[N - first_test];
         char line[128];
         std::snprintf(line, sizeof line, "%-4d %-5s %-6s %-10s %s\n", N, test.lines.c_str(),
                       test.answer.c_str(), test.multiplier.c_str(), test.ok() ? "ok" : "FAILED");
-        table += line;
+        table += quiet ? "" : line;
         failed += test.ok() ? 0 : 1;
     }
     return table + std::to_string(test_count) +
@@ -94,7 +95,7 @@ std::string table_of(const std::vector<TestResult> &tests, const SetPairs &read,
 
 } // namespace
 
-Checked check_set(const std::optional<unsigned> &seed) {
+Checked check_set(const std::optional<unsigned> &seed, bool quiet) {
     Checked checked;
     std::vector<TestResult> tests;
     bool any_file = false;
@@ -127,7 +128,7 @@ Checked check_set(const std::optional<unsigned> &seed) {
         seed_line += seed_of_the_files(as_read, checked.files, *seed);
     checked.inputs = inputs(tests);
     int failed = 0;
-    print(table_of(tests, checked.inputs, seed_line, failed));
+    print(table_of(tests, checked.inputs, seed_line, quiet, failed));
     checked.status = failed == 0 ? 0 : 1;
     checked.seed = seed_line.substr(seed_line.find(": ") + 2);
     return checked;

@@ -25,4 +25,5 @@ struct Checked {
 // first fault of each damaged file on standard error, prints a table of the
 // tests on standard output, the bounds they reach and the seed, and returns
 // what it found: status 0 when every test is whole and right, else 1.
-Checked check_set(const std::optional<unsigned> &seed);
+// Quiet, it prints the lines under the table alone.
+Checked check_set(const std::optional<unsigned> &seed, bool quiet = false);

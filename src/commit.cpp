@@ -66,7 +66,7 @@ Temporary write_beside(const std::string &path, const std::string &bytes, std::s
 // Flushes a temporary to the disk and closes it. Returns the reason it
 // could not, or an empty string.
 std::string flush(Temporary &temporary) {
-    const std::string reason = temporary.file < 0 ? "" : flush_and_close(temporary.file);
+    std::string reason = temporary.file < 0 ? "" : flush_and_close(temporary.file);
     temporary.file = -1;
     return reason;
 }

@@ -6,8 +6,9 @@
 #include <set>
 
 // The most seeds a search for a covering one draws: far more than the longest
-// gap between two, which over 42 million seeds is 557 on Linux and 418 on
-// Windows.
+// gap between two, which a scan of every seed from 0 to 42,000,000 found to
+// be 480 on Linux and 434 on Windows, and from 1,780,000,000 to
+// 1,822,000,000 449 and 477.
 constexpr unsigned cover_search_limit = 100000;
 
 // The first seed at start or after it (4294967295 followed by 0) whose set

@@ -4,9 +4,9 @@
 
 std::string help_text() {
     return std::string("Usage: ratiogen [--seed S] [--cover] [--platform P]\n"
-                       "       ratiogen --check [--seed S] [--platform P]\n"
-                       "       ratiogen --export=FORMAT DIR [--first=K] [--seed S] [--platform P]\n"
-                       "       ratiogen --check=FORMAT DIR [--seed S] [--platform P]\n"
+                       "       ratiogen --check [-q] [--seed S] [--platform P]\n"
+                       "       ratiogen --export=FORMAT DIR [-q] [--first=K] [--seed S] [--platform P]\n"
+                       "       ratiogen --check=FORMAT DIR [-q] [--seed S] [--platform P]\n"
                        "       ratiogen --seed S --test=N [--platform P]\n"
                        "       ratiogen --answer [FILE...] [--platform P]\n"
                        "       ratiogen --help | --version\n"
@@ -52,6 +52,9 @@ std::string help_text() {
                        "                     standard input) as judges read it: for one input the\n"
                        "                     answer alone, for several 'FILE ANSWER' a line; a\n"
                        "                     faulty input is named with its line\n"
+                       "  -q, --quiet        with --check, --check=FORMAT or --export, print the\n"
+                       "                     lines under the table alone (the faults on standard\n"
+                       "                     error as ever)\n"
                        "      --first=K      with --export, number test 15 as the package's test K\n"
                        "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
                        "      --platform=P   the set of platform P, linux or windows: its generator\n"

@@ -35,14 +35,14 @@ int main(int argc, char **argv) {
         return status;
     }
     if (options.package) {
-        const int status =
-            check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());
+        const int status = check_package(*options.package, options.package_dir, options.seed,
+                                         options.platform.has_value(), options.quiet);
         close_standard_output();
         return status;
     }
     if (options.check || options.layout) {
         lock_directory(Turn::Read);
-        const Checked checked = check_set(options.seed);
+        const Checked checked = check_set(options.seed, options.quiet);
         if (options.layout && checked.status == 0)
             export_set(*options.layout, options.export_dir, options.first, checked);
         else if (options.layout)

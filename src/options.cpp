@@ -135,6 +135,7 @@ const option long_options[] = {{"answer", no_argument, nullptr, answer_option},
                                {"first", required_argument, nullptr, first_option},
                                {"help", no_argument, nullptr, 'h'},
                                {"platform", required_argument, nullptr, platform_option},
+                               {"quiet", no_argument, nullptr, 'q'},
                                {"seed", required_argument, nullptr, 's'},
                                {"test", required_argument, nullptr, test_option},
                                {"version", no_argument, nullptr, 'V'},
@@ -179,6 +180,9 @@ bool take_option(int found, const std::optional<std::string> &value, const std::
     case 'h':
         words.help = true;
         return true;
+    case 'q':
+        options.quiet = true;
+        return true;
     case 'V':
         words.version = true;
         return true;
@@ -218,7 +222,7 @@ Words read_words(int argc, char **argv) {
     Words words;
     for (;;) {
         const int word = optind; // getopt_long moves optind on once it has read a word whole
-        const int found = getopt_long(argc, argv, "-:ce:hs:V", long_options, nullptr);
+        const int found = getopt_long(argc, argv, "-:ce:hqs:V", long_options, nullptr);
         if (found == -1)
             break;
         const std::optional<std::string> value =
@@ -250,6 +254,9 @@ void apply_output_rules(Words &words) {
         options.answer_files = words.operands;
         words.operands.clear();
     }
+    if (options.quiet && !options.check && !options.layout)
+        usage("--quiet leaves out the tables of --check, --check=FORMAT and --export: give it with one of "
+              "them");
 }
 
 // The rules between options, and the operands each takes.

@@ -1,6 +1,6 @@
 // The command line: --seed, --cover, --test, --check (of the set, or of a
-// package with --check=FORMAT DIR), --export with --first, --answer,
-// --platform, --help and --version.
+// package with --check=FORMAT DIR), --export with --first, --quiet,
+// --answer, --platform, --help and --version.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ struct Options {
     int first = 0;                    // the package's number of test 15
     std::optional<Platform> platform; // whose set is meant, if not this platform's
     std::optional<int> test;          // with seed: write this test's input to standard output alone
+    bool quiet = false;               // with a check or an export: its closing lines alone, no table
     bool answer = false;              // print the answer of each input in answer_files
     std::vector<std::string> answer_files; // as typed, "-" for standard input; none for it alone
 };

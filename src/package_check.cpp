@@ -117,7 +117,7 @@ int report_passed_over(const Layout &layout, const std::string &dir, const Impor
 } // namespace
 
 int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                  bool platform_given) {
+                  bool platform_given, bool quiet) {
     if (!is_folder(dir)) {
         std::string failure;
         const bool there = entry_at(dir, failure) != Entry::None;
@@ -152,12 +152,12 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
         rows.push_back(
             check_test(dir, test, record, seeds, seed.value_or(0), inputs, static_cast<int>(rows.size())));
     int failed = report_passed_over(layout, dir, import);
-    std::string table = "test      lines answer from       result\n";
+    std::string table = quiet ? "" : "test      lines answer from       result\n";
     for (const Row &row : rows) {
         char line[160];
         std::snprintf(line, sizeof line, "%-9s %-5s %-6s %-10s %s\n", row.number.c_str(), row.lines.c_str(),
                       row.answer.c_str(), row.origin.c_str(), row.ok ? "ok" : "FAILED");
-        table += line;
+        table += quiet ? "" : line;
         failed += row.ok ? 0 : 1;
     }
     table += bounds_line(inputs) +

@@ -18,4 +18,4 @@
 // tests with the same input, the tests beyond the draws' bounds and a last
 // line, and returns the exit status: 0 when all is ok, else 1.
 int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                  bool platform_given);
+                  bool platform_given, bool quiet = false);

@@ -109,7 +109,8 @@ TEST(Answer, GivesEachInputsAnswerOrItsFirstFault) {
                 EXPECT_EQ(result.out, std::to_string(answer_of(lines_of(c.input))) + newline);
             } else {
                 EXPECT_EQ(result.status, 1);
-                EXPECT_EQ(result.err, "ratiogen: " + name + ":" + c.fault + newline);
+                EXPECT_EQ(result.err,
+                          std::string("ratiogen: ").append(name).append(":").append(c.fault) + newline);
                 EXPECT_EQ(result.out, "");
             }
         }
@@ -144,8 +145,8 @@ TEST(Answer, NamesEachOfSeveralInputs) {
 
 // An input larger than the memory the program is given is read all the same:
 // its memory is that of the distinct reduced pairs, not of the file. (A
-// sanitizer's program, which needs more memory than that of its own, is run
-// without the bound.)
+// sanitizer's program, or one run by a launcher such as qemu, which need
+// more memory than the program's own, is run without the bound.)
 TEST(LargeInput, ReadInLessMemoryThanTheFile) {
     const TempDir dir;
     const long long count = 5'300'000; // lines of about 20 bytes: over 100 MiB
@@ -158,7 +159,8 @@ TEST(LargeInput, ReadInLessMemoryThanTheFile) {
     ASSERT_GT(fs::file_size(dir.path / "large.in"), 100u << 20);
     Launch how;
 #if !defined(__SANITIZE_ADDRESS__)
-    how.launcher = {"sh", "-c", "ulimit -v 65536 && exec \"$@\"", "sh"};
+    if (command.size() == 1)
+        how.launcher = {"sh", "-c", "ulimit -v 65536 && exec \"$@\"", "sh"};
 #endif
     const Outcome result = run(dir.path, {"--answer", "large.in"}, how);
     EXPECT_EQ(result.status, 0) << result.err;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -334,6 +335,11 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          usage_error("--answer reads the inputs given: give it without --seed, --cover, --test, --check or "
                      "--export")},
+        {{"-q"},
+         2,
+         Err,
+         usage_error("--quiet leaves out the tables of --check, --check=FORMAT and --export: give it with "
+                     "one of them")},
         {{"--answer", "--check"},
          2,
          Err,
@@ -554,11 +560,15 @@ TEST(Writes, AnExportFlushesBeforeItRenames) {
         const size_t paren = line.find('(');
         if (paren == std::string::npos || line.find("= -1") != std::string::npos)
             continue;
+        // A rename's file is its first quoted path (renameat's folder may
+        // be shown before it); a flush's, the path strace shows for its
+        // descriptor.
         const std::string name = line.substr(0, paren);
-        const size_t start = line.find_first_of("<\"", paren) + 1, end = line.find_first_of(">\"", start);
+        const bool rename = name.rfind("rename", 0) == 0;
+        const size_t start = line.find(rename ? '"' : '<', paren) + 1,
+                     end = line.find(rename ? '"' : '>', start);
         const std::string path = line.substr(start, end - start);
-        calls.emplace_back(name.rfind("rename", 0) == 0 ? "rename" : name,
-                           fs::path(path).filename().string());
+        calls.emplace_back(rename ? "rename" : name, fs::path(path).filename().string());
     }
     const auto is = [](const char *name) { return [name](const auto &call) { return call.first == name; }; };
     const auto first_rename = std::find_if(calls.begin(), calls.end(), is("rename"));
@@ -1185,6 +1195,54 @@ TEST(Check, NamesTheFirstFaultOfEachDamagedFile) {
 // A check against a seed that did not make the set: the bounds and inputs
 // are the files' still, and the seed line says how many tests are that
 // seed's, naming the others.
+// Quiet, a check, a package check and an export print what they print but
+// the table: the lines under it, and the faults on standard error.
+TEST(Check, QuietLeavesOutTheTable) {
+    const TempDir dir;
+    Entries set = files_from_seed(777);
+    set[out_name(20)] = "0";
+    write_entries(dir.path, set);
+    const auto table_left_out = [](const std::string &report, const std::string &heading) {
+        std::istringstream lines(report);
+        std::string kept, line;
+        bool in_table = false;
+        while (std::getline(lines, line)) {
+            in_table = in_table || line.rfind(heading, 0) == 0;
+            const bool row = in_table && (line.rfind(heading, 0) == 0 || std::isdigit(line[0]) != 0) &&
+                             line.find(" tests ") == std::string::npos;
+            if (!row)
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--check"}, "test lines"},
+        {{"--check", "--seed", "777"}, "test lines"},
+        {{"--export=icpc", "pkg"}, "test lines"},
+    };
+    for (const auto &[arguments, heading] : cases) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome whole = run(dir.path, arguments);
+        std::vector<std::string> quiet_arguments = arguments;
+        quiet_arguments.push_back("--quiet");
+        const Outcome quiet = run(dir.path, quiet_arguments);
+        EXPECT_EQ(quiet.status, whole.status);
+        EXPECT_EQ(quiet.err, whole.err);
+        EXPECT_EQ(quiet.out, table_left_out(whole.out, heading));
+        EXPECT_NE(quiet.out.find(" FAILED"), std::string::npos) << quiet.out;
+    }
+    set[out_name(20)] = files_from_seed(777).at(out_name(20));
+    write_entries(dir.path, set);
+    ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg"}).status, 0);
+    write_entries(dir.path / "pkg" / "data" / "secret", {{"20.ans", "9\n"}});
+    const Outcome whole = run(dir.path, {"--check=icpc", "pkg"});
+    const Outcome quiet = run(dir.path, {"-q", "--check=icpc", "pkg"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, whole.err);
+    EXPECT_EQ(quiet.out, table_left_out(whole.out, "test      lines"));
+    EXPECT_NE(quiet.out.find("21 tests the judge will import: 1 FAILED"), std::string::npos) << quiet.out;
+}
+
 TEST(Check, AgainstAnotherSeedSaysHowManyAreIts) {
     const Entries set = files_from_seed(778), other = files_from_seed(777);
     std::vector<int> not_its;
