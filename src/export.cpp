@@ -174,6 +174,9 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
     const Record earlier = read_record(dir);
+    refuse_linked_folders(dir, layout);
+    if (const Layout *before = layout_named(earlier.layout))
+        refuse_linked_folders(dir, *before);
     const Into into{dir, layout, earlier, checked.files};
     PackageFiles package(dir);
     const std::vector<std::string> kept = files_in_the_way(into, first, package);

@@ -1,5 +1,6 @@
 #include "ownership.h"
 
+#include <algorithm>
 #include <set>
 
 #include "checksum.h"
@@ -8,6 +9,7 @@
 #include "os.h"
 #include "output.h"
 #include "package.h"
+#include "package_folders.h"
 #include "set.h"
 
 namespace {
@@ -29,6 +31,52 @@ std::vector<std::vector<std::string>> groups_of(const Record &record) {
         if (grouped.count(file.first) == 0)
             groups.push_back({file.first});
     return groups;
+}
+
+// Whether an export of the layout writes a file at relative: a test's, or
+// the metadata file.
+bool written_by_exports(const Layout &layout, const std::string &relative) {
+    if (relative == layout.metadata)
+        return true;
+    for (int number = layout.lowest; number < largest_first + test_count; number++)
+        if (relative == name_of(layout, layout.input, number) ||
+            relative == name_of(layout, layout.answer, number))
+            return true;
+    return false;
+}
+
+// The number of the first line of text that ends in ending, or 0.
+int line_ending_in(const std::string &text, const std::string &ending) {
+    int line = 0;
+    for (size_t at = 0; at < text.size();) {
+        line++;
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        const size_t content = end > at && text[end - 1] == '\r' ? end - 1 : end;
+        if (content - at >= ending.size() &&
+            text.compare(content - ending.size(), ending.size(), ending) == 0)
+            return line;
+        at = end + 1;
+    }
+    return 0;
+}
+
+// What in a record no export of its layout writes: a file or folder
+// elsewhere in the package, or out of it through a link, which the next
+// export would remove. "" where it lists only the layout's own.
+std::string foreign_entry(const Record &record, const Layout &layout, const std::string &text, int &line) {
+    const std::vector<std::string> folders = layout_folders(layout);
+    for (const std::string &folder : record.folders)
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            line = line_ending_in(text, "folder: " + folder);
+            return "it lists the folder " + folder + ", which no export makes";
+        }
+    for (const auto &[relative, sum] : record.files)
+        if (!written_by_exports(layout, relative)) {
+            line = line_ending_in(text, "  " + relative);
+            return "it lists " + relative + ", a file no export writes";
+        }
+    return "";
 }
 
 } // namespace
@@ -62,6 +110,8 @@ Record read_record(const std::string &dir) {
     std::optional<Record> record = parse_record(*text, fault, line);
     if (record && !layout_named(record->layout))
         fault = "it names a layout this program does not know, " + record->layout;
+    else if (record)
+        fault = foreign_entry(*record, *layout_named(record->layout), *text, line);
     if (!record || !fault.empty())
         fail(line > 0 ? path + ":" + std::to_string(line) : path,
              fault + ": move it away to export into " + dir + " afresh");

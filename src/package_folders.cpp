@@ -18,8 +18,8 @@ std::string parent_of(const std::string &path) {
     return end == 0 ? "." : path.substr(0, end);
 }
 
-// The folders the layout's files lie in, under the package's directory,
-// each after the one it lies in.
+} // namespace
+
 std::vector<std::string> layout_folders(const Layout &layout) {
     std::vector<std::string> folders;
     for (const Named &file : {layout.input, layout.answer})
@@ -31,7 +31,17 @@ std::vector<std::string> layout_folders(const Layout &layout) {
     return folders;
 }
 
-} // namespace
+void refuse_linked_folders(const std::string &dir, const Layout &layout) {
+    for (const std::string &folder : layout_folders(layout)) {
+        std::string failure;
+        const Entry entry = entry_at(under(dir, folder), failure);
+        if (!failure.empty())
+            fail(under(dir, folder), failure);
+        if (entry == Entry::Link)
+            fail(under(dir, folder), "a symbolic link, not a folder of the package: an export writes nothing "
+                                     "through one; make it a folder");
+    }
+}
 
 std::vector<std::string> make_folders(const std::string &path) {
     std::vector<std::string> made;

@@ -9,6 +9,15 @@
 #include "layout.h"
 #include "record.h"
 
+// The folders the layout's files lie in, under the package's directory,
+// each after the one it lies in.
+std::vector<std::string> layout_folders(const Layout &layout);
+
+// Fails naming the first of the layout's folders under dir that is a
+// symbolic link: an export writes and removes nothing through one, which
+// could lead out of the package.
+void refuse_linked_folders(const std::string &dir, const Layout &layout);
+
 // Makes the folder and those it lies in, as mkdir -p does: one that exists
 // is taken as it is, and the first that cannot be made is named, or what
 // stands in its way, once those made are removed again. Returns those it

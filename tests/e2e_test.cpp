@@ -2410,6 +2410,78 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
     }
 }
 
+// An export believes its record only for what exports write, and writes
+// through no link: a package received from someone else cannot have it
+// remove a file elsewhere, in the package or out of it (Wine shows the
+// program no Linux link as such).
+TEST(Export, TouchesNothingButWhatExportsWrite) {
+    const std::string refused = ": move it away to export into pkg afresh";
+    struct Case {
+        std::string what;
+        bool needs_links;
+        std::function<void(const fs::path &dir, const std::string &line_of_15)> tamper;
+        std::string err; // @LINE@ for the record's last line
+    };
+    const auto append = [](const fs::path &dir, const std::string &line) {
+        std::string record = read_file(dir / "pkg" / record_name);
+        write_entries(dir / "pkg", {{record_name, record + line + "\n"}});
+    };
+    const std::vector<Case> cases = {
+        {"a record line naming a file through a link out of the package", true,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "outside");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "outside/victim.txt");
+             fs::create_directory_symlink("../outside", dir / "pkg/link");
+             append(dir, line_of_15.substr(0, 34) + "link/victim.txt");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists link/victim.txt, a file no export writes" + refused},
+        {"a record line naming a setter's file with its checksum", false,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "pkg/statement");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "pkg/statement/x.pdf");
+             append(dir, line_of_15.substr(0, 34) + "statement/x.pdf");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists statement/x.pdf, a file no export writes" + refused},
+        {"a record line naming a folder no export makes", false,
+         [&](const fs::path &dir, const std::string &) {
+             fs::create_directories(dir / "pkg/statement");
+             append(dir, "folder: statement");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists the folder statement, which no export makes" + refused},
+        {"data a link to a folder out of the package", true,
+         [&](const fs::path &dir, const std::string &) {
+             fs::create_directories(dir / "outside");
+             fs::rename(dir / "pkg/data", dir / "outside/data");
+             fs::create_directory_symlink("../outside/data", dir / "pkg/data");
+         },
+         "ratiogen: pkg/data: a symbolic link, not a folder of the package: an export writes nothing through "
+         "one; "
+         "make it a folder"},
+    };
+    for (const Case &c : cases) {
+        if (c.needs_links && platform != Platform::Linux)
+            continue;
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, files_from_seed(777));
+        ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg"}).status, 0);
+        const std::string record = read_file(dir.path / "pkg" / record_name);
+        const size_t at = record.find("  data/secret/15.in\n");
+        ASSERT_NE(at, std::string::npos) << record;
+        c.tamper(dir.path, record.substr(at - 32, 32 + 20));
+        const std::string tampered = read_file(dir.path / "pkg" / record_name);
+        const std::string last_line = std::to_string(std::count(tampered.begin(), tampered.end(), '\n'));
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg", "--first=1"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::regex_replace(c.err, std::regex("@LINE@"), last_line) + newline);
+        EXPECT_EQ(tree(dir.path), before) << "an entry was touched";
+    }
+}
+
 // A run whose directory was removed under it says so, not that a file is missing.
 TEST(CurrentDirectory, RemovedUnderTheRunIsSaid) {
     const TempDir parent;
