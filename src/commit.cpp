@@ -138,7 +138,11 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
 }
 
 void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names) {
-    for (const std::string &name : folder_entries(folder))
+    std::string failure;
+    const std::vector<std::string> entries = folder_entries(folder, failure);
+    if (!failure.empty())
+        fail(folder, failure);
+    for (const std::string &name : entries)
         if (names.count(temporary_for(name)) != 0)
             remove_file(std::string(folder).append("/").append(name));
 }

@@ -51,7 +51,7 @@ Entry entry_at(const std::string &path, std::string &failure) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY)
             failure = windows_reason(error);
         return Entry::None;
     }
@@ -63,17 +63,23 @@ Entry entry_at(const std::string &path, std::string &failure) {
 // NTFS journals its folders' entries itself; Windows has no call to flush one.
 std::string sync_folder(const std::string &) { return ""; }
 
-std::vector<std::string> folder_entries(const std::string &path) {
+std::vector<std::string> folder_entries(const std::string &path, std::string &failure) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(wide(path + "/*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY)
+            failure = windows_reason(error);
         return names;
+    }
     do {
         const std::string name = narrow(found.cFileName);
         if (name != "." && name != "..")
             names.push_back(name);
     } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        failure = windows_reason(GetLastError());
     FindClose(search);
     return names;
 }
@@ -138,12 +144,22 @@ std::string sync_folder(const std::string &path) {
     return reason;
 }
 
-std::vector<std::string> folder_entries(const std::string &path) {
+std::vector<std::string> folder_entries(const std::string &path, std::string &failure) {
     std::vector<std::string> names;
     DIR *folder = opendir(path.c_str());
-    if (!folder)
+    if (!folder) {
+        if (errno != ENOENT && errno != ENOTDIR) // not there, or a file where a folder would be
+            failure = system_reason();
         return names;
-    while (const dirent *entry = readdir(folder)) {
+    }
+    for (;;) {
+        errno = 0; // readdir says the end and a failure alike, but for errno
+        const dirent *entry = readdir(folder);
+        if (!entry) {
+            if (errno != 0)
+                failure = system_reason();
+            break;
+        }
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);

@@ -44,8 +44,10 @@ int make_folder(const std::string &path);
 // power cut. Returns the reason of a failure, or an empty string.
 std::string sync_folder(const std::string &path);
 
-// The names in a folder, "." and ".." left out; none where it cannot be read.
-std::vector<std::string> folder_entries(const std::string &path);
+// The names in a folder, "." and ".." left out; none where it is not there
+// (or a file stands in its way). Where it cannot be listed whole, failure holds the system's reason: a
+// listing that fails is no empty folder.
+std::vector<std::string> folder_entries(const std::string &path, std::string &failure);
 
 // Whether the current directory was removed while the program ran in it.
 bool current_folder_gone();

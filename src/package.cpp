@@ -5,9 +5,20 @@
 
 #include "folders.h"
 #include "os.h"
+#include "output.h"
 #include "text.h"
 
 namespace {
+
+// The names in a folder of the package. A listing that fails is named with
+// the folder and the reason, and ends the program: it is no empty folder.
+std::vector<std::string> listing(const std::string &folder) {
+    std::string failure;
+    std::vector<std::string> names = folder_entries(folder, failure);
+    if (!failure.empty())
+        fail(folder, failure);
+    return names;
+}
 
 // The digits of a test file's name where it has the form of file's names
 // (what comes before the number, digits, what comes after), or "".
@@ -25,7 +36,7 @@ std::vector<std::string> test_files(const Layout &layout, const std::string &dir
     std::set<std::string> folders = {folder_of(layout.input.before), folder_of(layout.answer.before)};
     std::vector<std::string> paths;
     for (const std::string &folder : folders)
-        for (const std::string &name : folder_entries(under(dir, folder)))
+        for (const std::string &name : listing(under(dir, folder)))
             paths.push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -37,7 +48,7 @@ std::vector<PackageTest> read_every_test(const std::string &dir, const Named &in
                                          const std::string &label, Import &import) {
     const std::string folder = folder_of(input.before);
     std::vector<std::string> paths;
-    for (const std::string &name : folder_entries(under(dir, folder)))
+    for (const std::string &name : listing(under(dir, folder)))
         paths.push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
     const auto listed = [&](const std::string &path) {

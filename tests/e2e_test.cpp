@@ -2410,6 +2410,34 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
     }
 }
 
+// A folder of a package whose listing fails is named with the system's
+// reason, status 1: no export, nor check, takes it for an empty folder.
+TEST(Export, AListingThatFailsIsNamed) {
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const TempDir dir, backing;
+    write_entries(dir.path, files_from_seed(777));
+    ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
+    write_tree(backing.path / "pkg", {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "9\n"}});
+    for (const std::string folder : {"data/secret", "data/sample"}) {
+        SCOPED_TRACE(folder);
+        const FaultyMount mount(backing.path, "pkg/" + folder, "list");
+        const std::string package = (mount.point.path / "pkg").string();
+        // Wine gives an I/O error its own words.
+        const std::string named = "ratiogen: " + package + "/" + folder + ": ";
+        for (const std::vector<std::string> &arguments :
+             {std::vector<std::string>{"--check=icpc", package}, {"--export=icpc", package}}) {
+            const Outcome result = run(dir.path, arguments);
+            EXPECT_EQ(result.status, 1) << arguments.front();
+            EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+            if (platform == Platform::Linux) {
+                EXPECT_NE(result.err.find(named + "Input/output error\n"), std::string::npos) << result.err;
+            }
+            EXPECT_EQ(result.out.find("the judge will import"), std::string::npos) << result.out;
+        }
+    }
+}
+
 // An export believes its record only for what exports write, and writes
 // through no link: a package received from someone else cannot have it
 // remove a file elsewhere, in the package or out of it (Wine shows the

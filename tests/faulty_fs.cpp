@@ -8,7 +8,8 @@
 // FAULT is "write" (the file's writes fail with ENOSPC), "stuck" (they fail
 // so, and it cannot be removed either: EBUSY), "close" (its closes fail with
 // EDQUOT), "rename" (a rename onto the file itself fails with EIO), "stat"
-// (asking for its state fails with EIO) or "lock" (every lock on every file
+// (asking for its state fails with EIO), "list" (listing NAME, a folder,
+// fails with EIO) or "lock" (every lock on every file
 // fails with ENOLCK, whatever NAME is). It runs in the foreground until it is sent
 // SIGTERM, then unmounts.
 #define FUSE_USE_VERSION 31
@@ -47,6 +48,8 @@ int get_attributes(const char *path, struct stat *st, fuse_file_info *) {
 
 int read_directory(const char *path, void *buffer, fuse_fill_dir_t fill, off_t, fuse_file_info *,
                    fuse_readdir_flags) {
+    if (path == faulty_path && fault == "list")
+        return -EIO;
     DIR *dir = opendir(real(path).c_str());
     if (!dir)
         return -errno;
