@@ -28,17 +28,22 @@ struct Into {
     const Files &set;
 };
 
+// The bytes of test N's input or answer file in a package: LF line endings,
+// and a newline after the answer.
+std::string exported_bytes(const Into &into, int N, bool input) {
+    return input ? with_lf(into.set.at(in_name(N)).bytes, stored_newline())
+                 : into.set.at(out_name(N)).bytes + "\n";
+}
+
 // The files of the set's tests numbered from first, by their paths under
 // the package's directory, in the order they are written.
 std::vector<std::pair<std::string, std::string>> test_files(const Into &into, int first) {
     const Layout &layout = into.layout;
     std::vector<std::pair<std::string, std::string>> files;
-    for (int N = first_test; N <= last_test; N++) {
-        const int number = N - first_test + first;
-        files.emplace_back(name_of(layout, layout.input, number),
-                           with_lf(into.set.at(in_name(N)).bytes, stored_newline()));
-        files.emplace_back(name_of(layout, layout.answer, number), into.set.at(out_name(N)).bytes + "\n");
-    }
+    for (int N = first_test; N <= last_test; N++)
+        for (const bool input : {true, false})
+            files.emplace_back(name_of(layout, input ? layout.input : layout.answer, N - first_test + first),
+                               exported_bytes(into, N, input));
     return files;
 }
 
@@ -58,14 +63,23 @@ class PackageFiles {
 };
 
 // Why the files of the tests numbered from first may not be written: one
-// line for each that is the setter's.
-std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package) {
+// line for each that is the setter's, up to most.
+std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package,
+                                          size_t most = test_count * 2) {
+    const Layout &layout = into.layout;
     std::vector<std::string> kept;
-    for (const auto &[relative, bytes] : test_files(into, first)) {
-        const std::string why = why_kept(into.dir, into.earlier, relative, package.at(relative), bytes);
-        if (!why.empty())
-            kept.push_back(why);
-    }
+    for (int N = first_test; N <= last_test && kept.size() < most; N++)
+        for (const bool input : {true, false}) {
+            const std::string relative =
+                name_of(layout, input ? layout.input : layout.answer, N - first_test + first);
+            const std::optional<std::string> &there = package.at(relative);
+            if (!there) // nothing there to keep
+                continue;
+            const std::string why =
+                why_kept(into.dir, into.earlier, relative, there, exported_bytes(into, N, input));
+            if (!why.empty())
+                kept.push_back(why);
+        }
     return kept;
 }
 
@@ -81,7 +95,7 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
     for (int first = layout.lowest; first <= largest_first; first++) {
         if (count && needed_count(layout, first + test_count - 1) > *count)
             break;
-        if (files_in_the_way(into, first, package).empty()) {
+        if (files_in_the_way(into, first, package, 1).empty()) {
             fitting = first;
             if (!count)
                 break;
