@@ -12,16 +12,15 @@ bool ends_with(const std::string &text, const std::string &end) {
 
 // The tests imported, in runs of one origin: "01-14 not from this export,
 // 15-35 this set's".
-std::string origins(const Import &import, const Record &record) {
+std::string origins(const std::vector<PackageTest> &tests, const Record &record) {
     std::string said;
-    for (size_t start = 0; start < import.tests.size();) {
-        const bool ours = record.files.count(import.tests[start].input) != 0;
+    for (size_t start = 0; start < tests.size();) {
+        const bool ours = record.files.count(tests[start].input) != 0;
         size_t end = start;
-        while (end + 1 < import.tests.size() &&
-               (record.files.count(import.tests[end + 1].input) != 0) == ours)
+        while (end + 1 < tests.size() && (record.files.count(tests[end + 1].input) != 0) == ours)
             end++;
-        said += std::string(said.empty() ? ": " : ", ") + import.tests[start].number +
-                (end > start ? "-" + import.tests[end].number : "") +
+        said += std::string(said.empty() ? ": " : ", ") + tests[start].number +
+                (end > start ? "-" + tests[end].number : "") +
                 (ours ? " this set's" : " not from this export");
         start = end + 1;
     }
@@ -69,8 +68,11 @@ std::string written_line(const std::string &dir, const Layout &layout, bool new_
 void report_import(const Layout &layout, const std::string &dir, const Record &record) {
     const Import import = read_as_judge(layout, dir);
     note_passed_over(layout, dir, import, record.first);
-    const size_t count = import.tests.size();
+    // The samples too, which the judge imports first.
+    std::vector<PackageTest> tests = import.samples;
+    tests.insert(tests.end(), import.tests.begin(), import.tests.end());
+    const size_t count = tests.size();
     print("the judge will import " +
           (count == 0 ? std::string("no tests") : std::to_string(count) + (count == 1 ? " test" : " tests")) +
-          origins(import, record) + "\n");
+          origins(tests, record) + "\n");
 }

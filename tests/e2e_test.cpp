@@ -2386,6 +2386,11 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
          "ratiogen: note: pkg/tests/1 is not imported: Polygon reads tests/01\n"
          "ratiogen: note: pkg/tests/1.a is not imported: Polygon reads tests/01.a",
          "the judge will import no tests"},
+        {"icpc samples, which the judge imports first",
+         "icpc",
+         {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "1\n"}},
+         "",
+         "the judge will import 22 tests: sample/1 not from this export, 15-35 this set's"},
         {"one-digit icpc names",
          "icpc",
          {{"data/secret/2.in", "0\n"}, {"data/secret/2.ans", "0\n"}, {"data/secret/3.in", "0\n"}},
@@ -2404,7 +2409,7 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
         const Outcome result = run(dir.path, {"-e", c.format, "pkg"});
         EXPECT_EQ(result.status, 0) << result.err;
         std::string notes = std::regex_replace(c.notes, std::regex("\n"), newline);
-        EXPECT_EQ(result.err, notes + newline);
+        EXPECT_EQ(result.err, notes.empty() ? "" : notes + newline);
         const std::string last = c.line + newline;
         EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), last.size())), last);
     }

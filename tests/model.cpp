@@ -293,12 +293,16 @@ JudgeImport judge_import(const Entries &package, const std::string &dir, const s
     std::string notes;
     const auto note = [&](const std::string &what) { notes += "ratiogen: note: " + what + newline; };
     if (layout.judge.empty()) {
-        for (const auto &[path, bytes] : package) {
-            const std::string stem = path.substr(0, path.size() - layout.input_after.size());
-            if (path.rfind(layout.input_before, 0) == 0 && path.size() > layout.input_after.size() &&
-                path.substr(stem.size()) == layout.input_after && has(stem + layout.answer_after))
-                imported.emplace_back(stem.substr(layout.input_before.size()), ours.count(path) != 0);
-        }
+        // The samples first ("sample/1"), then the secret tests, each folder's in the order of their names.
+        for (const std::string &folder : {std::string("data/sample/"), layout.input_before})
+            for (const auto &[path, bytes] : package) {
+                const std::string stem = path.substr(0, path.size() - layout.input_after.size());
+                if (path.rfind(folder, 0) == 0 && path.size() > layout.input_after.size() &&
+                    path.substr(stem.size()) == layout.input_after && has(stem + layout.answer_after))
+                    imported.emplace_back((folder == layout.input_before ? "" : "sample/") +
+                                              stem.substr(folder.size()),
+                                          ours.count(path) != 0);
+            }
     } else {
         std::smatch count;
         const std::string metadata = has(layout.metadata) ? "\n" + package.at(layout.metadata) : "";
