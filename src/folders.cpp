@@ -51,7 +51,9 @@ Entry entry_at(const std::string &path, std::string &failure) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY)
+        // Not there, or a file where a folder would be (Wine calls that an invalid name).
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY &&
+            error != ERROR_INVALID_NAME)
             failure = windows_reason(error);
         return Entry::None;
     }
@@ -69,7 +71,9 @@ std::vector<std::string> folder_entries(const std::string &path, std::string &fa
     const HANDLE search = FindFirstFileW(wide(path + "/*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY)
+        // Not there, or a file where a folder would be (Wine calls that an invalid name).
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY &&
+            error != ERROR_INVALID_NAME)
             failure = windows_reason(error);
         return names;
     }
