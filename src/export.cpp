@@ -65,7 +65,7 @@ class PackageFiles {
 // Why the files of the tests numbered from first may not be written: one
 // line for each that is the setter's, up to most.
 std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package,
-                                          size_t most = test_count * 2) {
+                                          size_t most = 2 * static_cast<size_t>(test_count)) {
     const Layout &layout = into.layout;
     std::vector<std::string> kept;
     for (int N = first_test; N <= last_test && kept.size() < most; N++)

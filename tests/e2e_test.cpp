@@ -2431,7 +2431,8 @@ TEST(Export, AListingThatFailsIsNamed) {
         SCOPED_TRACE(folder);
         const FaultyMount mount(backing.path, "pkg/" + folder, "list");
         const std::string package = (mount.point.path / "pkg").string();
-        const std::string named = "ratiogen: " + package + "/" + folder + ": ";
+        const std::string named =
+            std::string("ratiogen: ").append(package).append("/").append(folder).append(": ");
         for (const std::vector<std::string> &arguments :
              {std::vector<std::string>{"--check=icpc", package}, {"--export=icpc", package}}) {
             const Outcome result = run(dir.path, arguments);
