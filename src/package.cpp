@@ -1,8 +1,10 @@
 #include "package.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
+#include "commit.h"
 #include "folders.h"
 #include "os.h"
 #include "output.h"
@@ -42,15 +44,27 @@ std::vector<std::string> test_files(const Layout &layout, const std::string &dir
     return paths;
 }
 
+// Whether the judge takes a file of its tests' folders by that name: a
+// letter, digit or _ first, then those and . and -, 255 at most.
+bool judge_takes_name(const std::string &name) {
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    if (name.empty() || name.size() > 255 || !word(name[0]))
+        return false;
+    return std::all_of(name.begin(), name.end(), [&](char c) { return word(c) || c == '.' || c == '-'; });
+}
+
 // icpc: every input of input's folder with its answer, in the order of the
-// names as text, numbered by their names after label ("sample/1").
+// names as text, numbered by their names after label ("sample/1"). A file
+// whose name the judge refuses is no test's.
 std::vector<PackageTest> read_every_test(const std::string &dir, const Named &input, const Named &answer,
                                          const std::string &label, Import &import) {
     const std::string folder = folder_of(input.before);
     std::vector<std::string> paths;
     for (const std::string &name : listing(under(dir, folder)))
-        paths.push_back(std::string(folder).append("/").append(name));
+        (judge_takes_name(name) ? paths : import.refused_names)
+            .push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
+    std::sort(import.refused_names.begin(), import.refused_names.end());
     const auto listed = [&](const std::string &path) {
         return std::binary_search(paths.begin(), paths.end(), path);
     };
@@ -184,4 +198,12 @@ std::string judge_name_for(const Layout &layout, const std::string &misnamed) {
             return name_of(layout, file, static_cast<int>(*decimal(digits)));
     }
     return misnamed;
+}
+
+std::string refused_name(const std::string &path, const std::string &dir) {
+    if (!temporary_for(path.substr(path.rfind('/') + 1)).empty())
+        return "a temporary file a stopped export left, whose name the judge refuses: export into " + dir +
+               " again to remove it";
+    return "a name the judge refuses: a test's files are named with a letter, digit or _ first, then those "
+           "and . and -";
 }

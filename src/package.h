@@ -37,10 +37,17 @@ struct Import {
     // Test files the judge passes over: numbered past the count, or named
     // otherwise than it reads them.
     std::vector<std::string> beyond_count, misnamed;
+    // The files in icpc's test folders whose names the judge refuses, a
+    // stopped export's temporaries among them.
+    std::vector<std::string> refused_names;
     // A test file without the other file of its test, and the path that one
     // is missing at.
     std::vector<std::pair<std::string, std::string>> unpaired;
 };
+
+// Why the judge refuses the name of the file at path under dir: a stopped
+// export's temporary, or a name outside its rule.
+std::string refused_name(const std::string &path, const std::string &dir);
 
 // Reads the package in dir as the layout's judge imports it: icpc every
 // input file of the tests' folder that has its answer, in the order of their

@@ -106,12 +106,15 @@ int report_passed_over(const Layout &layout, const std::string &dir, const Impor
     for (const std::string &path : import.beyond_count)
         complain(under(dir, path) + ": beyond " + layout.metadata + "'s " + layout.count_name + ": " +
                  std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
+    for (const std::string &path : import.refused_names)
+        complain(under(dir, path) + ": " + refused_name(path, dir));
     for (const auto &[path, missing] : import.unpaired)
         complain(under(dir, missing) + ": missing, and " + judge + " will not import " + under(dir, path));
     for (const std::string &path : import.misnamed)
         complain("note: " + under(dir, path) + " is not a name " + judge +
                  " reads as a test's: " + judge_name_for(layout, path));
-    return static_cast<int>(import.beyond_count.size() + import.unpaired.size());
+    return static_cast<int>(import.beyond_count.size() + import.unpaired.size() +
+                            import.refused_names.size());
 }
 
 } // namespace

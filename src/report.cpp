@@ -49,6 +49,8 @@ void note_passed_over(const Layout &layout, const std::string &dir, const Import
                 " has fewer digits than the other tests' names, and the judges sort names as text: name it " +
                 read.substr(read.rfind('/') + 1));
     }
+    for (const std::string &path : import.refused_names)
+        complain("note: " + under(dir, path) + " is not imported: " + refused_name(path, dir));
     for (const auto &[path, missing] : import.unpaired)
         complain("note: " + under(dir, path) + " has no " +
                  (ends_with(path, layout.input.after) ? "answer" : "input") +

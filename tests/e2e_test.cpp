@@ -2209,6 +2209,29 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          {},
          "ratiogen: pkg/tests/05.a: No such file or directory",
          "35 tests the judge will import: 1 FAILED"},
+        {"icpc names the judge refuses, which are no tests",
+         "icpc",
+         {{"data/secret/my test.in", "1\n2 4\n"},
+          {"data/secret/my test.ans", "1\n"},
+          {"data/secret/-1.in", "0\n"}},
+         {},
+         {},
+         "ratiogen: pkg/data/secret/-1.in: a name the judge refuses: a test's files are named with a letter, "
+         "digit or _ first, then those and . and -\n"
+         "ratiogen: pkg/data/secret/my test.ans: a name the judge refuses: a test's files are named with a "
+         "letter, digit or _ first, then those and . and -\n"
+         "ratiogen: pkg/data/secret/my test.in: a name the judge refuses: a test's files are named with a "
+         "letter, digit or _ first, then those and . and -",
+         "21 tests the judge will import: 3 FAILED"},
+        {"a stopped export's temporary",
+         "icpc",
+         {},
+         {{"data/secret/.15.in.ratiogen-99-0", "1\n"}},
+         {},
+         "ratiogen: pkg/data/secret/.15.in.ratiogen-99-0: a temporary file a stopped export left, whose name "
+         "the "
+         "judge refuses: export into pkg again to remove it",
+         "21 tests the judge will import: 1 FAILED"},
         {"an icpc input without its answer",
          "icpc",
          {{"data/secret/05.in", "1\n2 4\n"}},
