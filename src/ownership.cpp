@@ -97,6 +97,10 @@ std::optional<std::string> contents(const std::string &path) {
         fail(path, "a symbolic link to nothing");
     if (!file.failure.empty())
         fail(path, file.failure);
+    // Never half a file: none larger is an export's, and none is put back cut short.
+    if (!file.whole)
+        fail(path,
+             "too large: over " + std::to_string(largest_read >> 20) + " MiB, more than an export writes");
     return file.bytes;
 }
 

@@ -11,9 +11,9 @@
 #include "record.h"
 
 // The bytes of the file at path, where one is there (read through a symbolic
-// link, never written through). Any folder or anything else at the name, or a
-// name whose state cannot be read, is named as a fault, and the program
-// exits with 1.
+// link, never written through). Any folder or anything else at the name, a
+// file larger than any an export writes, or a name whose state cannot be
+// read, is named as a fault, and the program exits with 1.
 std::optional<std::string> contents(const std::string &path);
 
 // The record of the package's last export, or an empty one where there is

@@ -142,7 +142,10 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.listed.begin(), import.listed.end());
     if (tests.empty()) {
-        print("no tests in " + dir + " as the judge reads it\n");
+        const bool uncounted = layout.counts_tests() && !import.count;
+        print("no tests in " + dir + " as the judge reads it" +
+              (uncounted ? ": " + under(dir, layout.metadata) + " gives no " + layout.count_name : "") +
+              "\n");
         return 1;
     }
     const std::map<std::string, std::string> seeds = seed && layout_named(record.layout) == &layout

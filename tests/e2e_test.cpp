@@ -2004,6 +2004,19 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         EXPECT_EQ(result.err, "ratiogen: " + c.path + ": " + c.reason + newline);
         EXPECT_EQ(tree(dir.path), before);
     }
+    {
+        // A record larger than any an export writes is named so, not as cut short.
+        SCOPED_TRACE("a record of 17 MiB");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", {{record_name, std::string(17u << 20, '#')}});
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: pkg/" + std::string(record_name) +
+                                  ": too large: over 16 MiB, more than an export writes" + newline);
+        EXPECT_EQ(tree(dir.path), before);
+    }
     // A link that loops, given as DIR, is named with the system's reason; a
     // DIR too long for the system fails leaving no folder of it made.
     if (platform == Platform::Linux) {
@@ -2346,6 +2359,11 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
         const Outcome none = run(empty.path, {"--check=cms", "pkg"});
         EXPECT_EQ(none.status, 1);
         EXPECT_EQ(none.out, "no package in pkg: it has no task.yaml, which the judge needs" + newline);
+        write_tree(empty.path / "pkg", {{"task.yaml", "name: x\n"}});
+        const Outcome uncounted = run(empty.path, {"--check=cms", "pkg"});
+        EXPECT_EQ(uncounted.status, 1);
+        EXPECT_EQ(uncounted.out,
+                  "no tests in pkg as the judge reads it: pkg/task.yaml gives no n_input" + newline);
     }
 }
 
