@@ -3,11 +3,31 @@
 #include "output.h"
 #include "package.h"
 #include "set.h"
+#include "text.h"
 
 namespace {
 
 bool ends_with(const std::string &text, const std::string &end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the test named next follows the one named number: "06" after "05".
+bool follows(const std::string &number, const std::string &next) {
+    const std::optional<std::uint64_t> one = decimal(number), other = decimal(next);
+    return one && other && *other == *one + 1;
+}
+
+// The tests' numbers, those that follow each other as ranges: "05, 07-09".
+std::string numbers_of(const std::vector<PackageTest> &tests, size_t start, size_t end) {
+    std::string said;
+    for (size_t from = start; from <= end;) {
+        size_t to = from;
+        while (to < end && follows(tests[to].number, tests[to + 1].number))
+            to++;
+        said += (said.empty() ? "" : ", ") + tests[from].number + (to > from ? "-" + tests[to].number : "");
+        from = to + 1;
+    }
+    return said;
 }
 
 // The tests imported, in runs of one origin: "01-14 not from this export,
@@ -19,8 +39,7 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
         size_t end = start;
         while (end + 1 < tests.size() && (record.files.count(tests[end + 1].input) != 0) == ours)
             end++;
-        said += std::string(said.empty() ? ": " : ", ") + tests[start].number +
-                (end > start ? "-" + tests[end].number : "") +
+        said += std::string(said.empty() ? ": " : ", ") + numbers_of(tests, start, end) +
                 (ours ? " this set's" : " not from this export");
         start = end + 1;
     }

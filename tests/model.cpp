@@ -328,13 +328,27 @@ JudgeImport judge_import(const Entries &package, const std::string &dir, const s
         "the judge will import " +
         (imported.empty() ? std::string("no tests")
                           : std::to_string(imported.size()) + (imported.size() == 1 ? " test" : " tests"));
+    // Runs of one origin, their numbers that follow each other as ranges.
+    const auto follows = [](const std::string &one, const std::string &next) {
+        const bool numbers = !one.empty() && !next.empty() &&
+                             one.find_first_not_of("0123456789") == std::string::npos &&
+                             next.find_first_not_of("0123456789") == std::string::npos;
+        return numbers && std::stoll(next) == std::stoll(one) + 1;
+    };
     for (size_t start = 0; start < imported.size();) {
         size_t end = start;
         while (end + 1 < imported.size() && imported[end + 1].second == imported[start].second)
             end++;
-        line += (start == 0 ? ": " : ", ") + imported[start].first +
-                (end > start ? "-" + imported[end].first : "") +
-                (imported[start].second ? " this set's" : " not from this export");
+        line += start == 0 ? ": " : ", ";
+        for (size_t from = start; from <= end;) {
+            size_t to = from;
+            while (to < end && follows(imported[to].first, imported[to + 1].first))
+                to++;
+            line += (from == start ? "" : ", ") + imported[from].first +
+                    (to > from ? "-" + imported[to].first : "");
+            from = to + 1;
+        }
+        line += imported[start].second ? " this set's" : " not from this export";
         start = end + 1;
     }
     return {line + newline, notes};
