@@ -225,8 +225,11 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     const std::string same = same_input_line(checked.inputs, [&](int N) {
         return name_of(layout, {"", ""}, N - first_test + first);
     });
+    // In the package's numbers, which the check's own line above does not use.
+    const std::string label = "same input: ";
     if (!same.empty())
-        complain("note: " + same.substr(0, same.size() - 1) +
+        complain("note: same input in " + dir +
+                 "'s numbers: " + same.substr(label.size(), same.size() - label.size() - 1) +
                  ", which judges' tools warn of: make the set with --cover, or with another seed");
     report_import(layout, dir, record);
 }

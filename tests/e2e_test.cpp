@@ -2169,10 +2169,10 @@ TEST(Export, NotesTestsWithTheSameInput) {
     write_entries(dir.path, copied);
     const Outcome result = run(dir.path, {"-e", "icpc", "pkg", "--first=1"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "ratiogen: note: same input: tests 02, 07 and 13; tests 04 and 16, which judges' tools "
-              "warn of: make the set with --cover, or with another seed" +
-                  newline);
+    EXPECT_EQ(result.err, "ratiogen: note: same input in pkg's numbers: tests 02, 07 and 13; tests 04 and "
+                          "16, which judges' tools "
+                          "warn of: make the set with --cover, or with another seed" +
+                              newline);
 }
 
 // A package checked as its judge will import it, writing nothing: each test
