@@ -53,6 +53,25 @@ void expect_silent_success(const Outcome &result) {
     EXPECT_EQ(result.err, "");
 }
 
+std::unique_ptr<Process> stopped_run(const fs::path &dir, unsigned seed) {
+    const fs::path first = dir / in_name(first_test), last = dir / out_name(last_test);
+    for (int tries = 0; tries < 20; tries++) {
+        for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+        auto started = std::make_unique<Process>(with_arguments({"--seed", std::to_string(seed)}), dir);
+        std::error_code unknown;
+        while (started->running() && !(fs::exists(first) && fs::file_size(first, unknown) > 0))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const bool stopped = started->stop();
+        if (stopped && !fs::exists(last))
+            return started;
+        if (stopped)
+            started->signal(SIGCONT);
+        expect_silent_success(started->wait());
+    }
+    throw std::runtime_error("every run ended before it could be stopped");
+}
+
 namespace {
 
 constexpr int skipped = 77; // what CTest takes for a skipped test

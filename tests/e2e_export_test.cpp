@@ -1,0 +1,897 @@
+// End-to-end tests of --export and --check=FORMAT: the set written into each
+// judge's layout, the package read as its judge reads it, and nothing but
+// what exports write touched.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e.h"
+#include "harness.h"
+#include "model.h"
+
+namespace {
+
+// The input files of the tests an export numbered from first writes: those
+// the record and the judge's line name as this set's.
+std::set<std::string> exported_inputs(const std::string &format, int first) {
+    std::set<std::string> inputs;
+    for (int number = first; number < first + last_test - first_test + 1; number++)
+        inputs.insert(test_path(format, true, number));
+    return inputs;
+}
+
+// Checks a package an export left: exactly the set's tests numbered from
+// first, the setter's files as they were, the metadata file (the program's,
+// as the model's pattern has it, where the setter has none), and the record
+// listing every file of the program's. Returns the metadata file's text.
+std::string expect_package(const fs::path &package, const Entries &set, const std::string &format, int first,
+                           const std::string &seed, const Entries &setters = {}) {
+    const Entries found = tree(package);
+    Entries expected = exported(set, format, first);
+    std::set<std::string> listed;
+    for (const auto &file : expected)
+        listed.insert(file.first);
+    const std::string metadata = metadata_name(format);
+    std::string text = found.count(metadata) ? found.at(metadata) : "(none)";
+    if (setters.count(metadata) == 0) {
+        listed.insert(metadata);
+        EXPECT_TRUE(
+            std::regex_match(text, std::regex(metadata_pattern(format, package.filename().string(), first))))
+            << text;
+        expected[metadata] = text;
+    }
+    expected.insert(setters.begin(), setters.end());
+    expected[record_name] = found.count(record_name) ? found.at(record_name) : "(none)";
+    EXPECT_EQ(found, expected);
+    expect_record(package, format, first, seed, listed);
+    return text;
+}
+
+// What an export into dir (as typed) in the top folder says on standard
+// output after the check's report, and on standard error, as the model
+// reads the package it left.
+void expect_export_said(const Outcome &result, const fs::path &top, const std::string &dir,
+                        const std::string &format, int first, const std::string &report, bool new_metadata) {
+    const JudgeImport import =
+        judge_import(tree(top / dir), dir, format, exported_inputs(format, first), first);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, report + written_line(dir, format, new_metadata) + import.line);
+    EXPECT_EQ(result.err, import.notes);
+}
+
+// A set exported into a judge's layout: a check first, as --check makes it,
+// then exactly the layout's 42 files, byte for byte what the model derives
+// from the set, the metadata file, the record, where they went and what the
+// judge will import.
+TEST(Export, WritesTheCheckedSetInEachLayout) {
+    const Entries set = files_from_seed(777);
+    const std::string report = check_report(set, "seed: 777");
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        // Options may follow the directory, whose name may hold any character.
+        const std::string package = "the package \u00fc";
+        const int first = default_first(format);
+        const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777"});
+        expect_export_said(result, dir.path, package, format, first, report, true);
+        const std::string metadata = expect_package(dir.path / package, set, format, first, "777");
+        // Made as a run makes its files, not with a temporary file's own mode.
+        const mode_t mask = umask(0);
+        umask(mask);
+        struct stat status {};
+        ASSERT_EQ(stat((dir.path / package / exported(set, format).begin()->first).c_str(), &status), 0);
+        if (platform == Platform::Linux) {
+            EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+        }
+        // Again into the same package: the metadata file stays as it is.
+        const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777"});
+        expect_export_said(again, dir.path, package, format, first, report, false);
+        EXPECT_EQ(expect_package(dir.path / package, set, format, first, "777"), metadata);
+
+        // Numbered from the judge's first number on; a name that YAML would
+        // read as a boolean and a number, and that XML must escape.
+        const std::string named = "on & 0012";
+        const int lowest = lowest_first(format);
+        const Outcome from_first =
+            run(dir.path, {"--export=" + format, named, "--first=" + std::to_string(lowest), "-s", "777"});
+        expect_export_said(from_first, dir.path, named, format, lowest, report, true);
+        EXPECT_EQ(from_first.err, "");
+        expect_package(dir.path / named, set, format, lowest, "777");
+    }
+}
+
+// One export replaces the last one whole, whatever either numbered or laid
+// out: the package then holds exactly the new tests, the record and a true
+// count, and the earlier export's folders that the new one does not use are
+// gone.
+TEST(Export, ReplacesTheLastExportWhole) {
+    struct Case {
+        std::string before_format;
+        int before_first;
+        std::string format;
+        int first;
+    };
+    const std::vector<Case> cases = {
+        {"cms", 14, "cms", 0},   {"cms", 0, "cms", 79},         {"icpc", 15, "icpc", 1},
+        {"icpc", 1, "icpc", 15}, {"polygon", 1, "polygon", 15}, {"polygon", 15, "polygon", 1},
+        {"icpc", 15, "cms", 0},  {"cms", 14, "polygon", 1},     {"polygon", 1, "icpc", 1},
+    };
+    const Entries older = files_from_seed(778), set = files_from_seed(777);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before_format + " from " + std::to_string(c.before_first) + ", then " + c.format +
+                     " from " + std::to_string(c.first));
+        const TempDir dir;
+        write_entries(dir.path, older);
+        const Outcome before =
+            run(dir.path, {"-e", c.before_format, "pkg", "--first=" + std::to_string(c.before_first)});
+        ASSERT_EQ(before.status, 0) << before.err;
+        write_entries(dir.path, set);
+        const Outcome after =
+            run(dir.path, {"-e", c.format, "pkg", "--first=" + std::to_string(c.first), "-s", "777"});
+        const bool same_layout = c.format == c.before_format;
+        expect_export_said(after, dir.path, "pkg", c.format, c.first, check_report(set, "seed: 777"),
+                           !same_layout);
+        expect_package(dir.path / "pkg", set, c.format, c.first, "777");
+        if (!same_layout) {
+            const std::string folder = fs::path(test_path(c.before_format, true, 1)).begin()->string();
+            EXPECT_FALSE(fs::exists(dir.path / "pkg" / folder)) << folder << " is left";
+        }
+    }
+}
+
+// A file of the setter's at a name the export writes, or an exported file
+// changed since, is never replaced: the export refuses, naming it and the
+// way out, and leaves the package byte for byte as it was; a changed test
+// that the export does not write again is kept whole and named. Tests at
+// other numbers are kept, and the judge's line names them.
+TEST(Export, NeverReplacesTheSettersFiles) {
+    const Entries set = files_from_seed(777), older = files_from_seed(778);
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries package; // as the setter left it before the export
+        int first;
+        std::string refusal; // the last line on standard error, "" where the export goes through
+    };
+    Entries short_count = {{"task.yaml", "name: \"p\"\nn_input: 10\n"}};
+    Entries enough_count = hand_made("polygon", 1, 14);
+    enough_count["problem.xml"] = "<problem><test-count>35</test-count></problem>\n";
+    const std::string not_recorded =
+        " is not in pkg's export record (a hand-made test, or an export before 1.5.0)";
+    const std::vector<Case> cases = {
+        {"hand-made 01 to 14, then an export from 01", "icpc", hand_made("icpc", 1, 14), 1,
+         "pkg/data/secret/14.ans" + not_recorded + ": move them, or export with other numbers (--first=15)"},
+        {"hand-made 01 to 14, then an export from 15", "icpc", hand_made("icpc", 1, 14), 15, ""},
+        {"a hand-made 20, then an export from 15", "icpc", hand_made("icpc", 20, 20), 15,
+         "pkg/data/secret/20.ans" + not_recorded + ": move them, or export with other numbers (--first=21)"},
+        {"hand-made 36 and 37 above the export", "icpc", hand_made("icpc", 36, 37), 15, ""},
+        {"hand-made 01 to 14 and the setter's count of 35", "polygon", enough_count, 15, ""},
+        {"the setter's task.yaml with n_input 10", "cms", short_count, 14,
+         "pkg/task.yaml says n_input: 10, and this export writes tests 14 to 34: set n_input to 35 or more "
+         "there"},
+        {"a package of 1.4.0 with another set", "icpc", exported(older, "icpc"), 15,
+         "pkg/data/secret/35.ans" + not_recorded + ": move them, or export with other numbers (--first=36)"},
+        {"a package of 1.4.0 with the same set", "icpc", exported(set, "icpc"), 15, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", c.package);
+        const Outcome result =
+            run(dir.path, {"-e", c.format, "pkg", "--first=" + std::to_string(c.first), "-s", "777"});
+        if (c.refusal.empty()) {
+            expect_export_said(result, dir.path, "pkg", c.format, c.first, check_report(set, "seed: 777"),
+                               c.package.count(metadata_name(c.format)) == 0);
+            Entries setters = c.package;
+            for (const auto &file : exported(set, c.format, c.first))
+                setters.erase(file.first); // the same bytes, now the export's
+            expect_package(dir.path / "pkg", set, c.format, c.first, "777", setters);
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        const std::string last = "ratiogen: " + c.refusal + newline;
+        EXPECT_TRUE(result.err.size() >= last.size() &&
+                    result.err.substr(result.err.size() - last.size()) == last)
+            << result.err;
+        EXPECT_EQ(tree(dir.path / "pkg"), c.package);
+    }
+
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format + ": an exported test changed since");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        const int first = default_first(format);
+        ASSERT_EQ(run(dir.path, {"-e", format, "pkg"}).status, 0);
+        const std::string changed = test_path(format, true, first + 7);
+        write_entries(dir.path / "pkg", {{changed, "1\n2 4\n"}});
+        const Entries before = tree(dir.path / "pkg");
+        const Outcome refused = run(dir.path, {"-e", format, "pkg"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(
+            refused.err.find("ratiogen: pkg/" + changed + " was changed after the last export: move it"),
+            std::string::npos)
+            << refused.err;
+        EXPECT_EQ(tree(dir.path / "pkg"), before);
+        // Numbered so that the export does not write it again: kept whole, and named.
+        const int lowest = lowest_first(format);
+        const Outcome kept = run(dir.path, {"-e", format, "pkg", "--first=" + std::to_string(lowest)});
+        EXPECT_EQ(kept.status, 0) << kept.err;
+        EXPECT_NE(
+            kept.err.find("ratiogen: note: pkg/" + changed + " was changed after the last export: kept"),
+            std::string::npos)
+            << kept.err;
+        const std::string answer = test_path(format, false, first + 7);
+        Entries setters = {{changed, "1\n2 4\n"}, {answer, before.at(answer)}};
+        expect_package(dir.path / "pkg", set, format, lowest, "not found from the files' times", setters);
+    }
+}
+
+// An export over an earlier one keeps whatever else the package holds: the
+// setter's metadata file and notes, a file of the setter's named like a
+// temporary; a temporary file that a stopped export left of a name the
+// export writes goes, whatever its process number.
+TEST(Export, KeepsTheRestOfThePackage) {
+    const Entries set = files_from_seed(777), other = files_from_seed(778);
+    const std::map<std::string, std::string> setters_metadata = {
+        {"icpc", "name: mine\n"},
+        {"polygon", "<problem><test-count>35</test-count></problem>\n"},
+        {"cms", "n_input: 35\n"}};
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const TempDir again;
+        write_entries(again.path, set);
+        ASSERT_EQ(run(again.path, {"-e", format, "pkg"}).status, 0);
+        write_entries(again.path, other);
+        const auto temporary = [&](bool input, int number, const std::string &process) {
+            const fs::path path = test_path(format, input, number);
+            return (path.parent_path() / ("." + path.filename().string() + ".ratiogen-" + process + "-0"))
+                .string();
+        };
+        const Entries setters = {{"notes.txt", "not the program's"},
+                                 {".notes.ratiogen-2024-1", "the setter's too"},
+                                 {metadata_name(format), setters_metadata.at(format)}};
+        write_entries(again.path / "pkg", setters);
+        write_entries(again.path / "pkg", {{temporary(true, 17, "2147483647"), "cut sh"},
+                                           {temporary(true, 18, std::to_string(getpid())), "cut"},
+                                           {temporary(false, 20, "1"), "cut"},
+                                           {"." + record_name + ".ratiogen-7-0", "cut"}});
+        const Outcome replaced = run(again.path, {"-e", format, "-s", "778", "--", "pkg"});
+        expect_export_said(replaced, again.path, "pkg", format, default_first(format),
+                           check_report(other, "seed: 778"), false);
+        expect_package(again.path / "pkg", other, format, default_first(format), "778", setters);
+    }
+}
+
+// What cannot be exported is named, with status 1: a set that does not check
+// out (nothing is made, not even the directory), a file in the way of a
+// folder or a folder in the way of a file, and a full disk at any file or a
+// rename that fails, which leave the package as it was, with no file cut
+// short or left under a temporary name.
+TEST(Export, FailsNamingWhatStoppedIt) {
+    const Entries set = files_from_seed(777);
+    {
+        SCOPED_TRACE("a damaged set");
+        const TempDir dir;
+        Entries damaged = set;
+        damaged[out_name(20)] = "x";
+        write_entries(dir.path, damaged);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        const std::string last_line = newline + "nothing written to pkg: the check found faults" + newline;
+        EXPECT_TRUE(result.out.size() > last_line.size() &&
+                    result.out.substr(result.out.size() - last_line.size()) == last_line)
+            << result.out;
+        EXPECT_EQ(result.err, "ratiogen: " + out_name(20) + ": expected the answer of " + in_name(20) + ", " +
+                                  set.at(out_name(20)) + ", alone, found \"x\"" + newline);
+        EXPECT_FALSE(fs::exists(dir.path / "pkg"));
+    }
+    // What stands in the way is named, on either platform, before anything is written.
+    struct InTheWay {
+        std::string format, path; // under the run's directory
+        bool folder;              // a folder there, else a file
+        std::string reason;
+    };
+    for (const InTheWay &c :
+         {InTheWay{"polygon", "pkg", false, "a file, not a folder"},
+          {"icpc", "pkg/data", false, "a file, not a folder"},
+          {"icpc", "pkg/data/secret", false, "a file, not a folder"},
+          {"icpc", "pkg/data/secret/20.ans", true, "a directory, not a regular file"},
+          {"cms", "pkg/task.yaml", true, "a directory, not a regular file"},
+          {"polygon", "pkg/ratiogen-export.txt", true, "a directory, not a regular file"}}) {
+        SCOPED_TRACE(c.path);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        const fs::path path = dir.path / c.path;
+        fs::create_directories(path.parent_path());
+        if (c.folder)
+            fs::create_directories(path / "inside");
+        else
+            write_entries(path.parent_path(), {{path.filename().string(), "a file"}});
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=" + c.format, "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: " + c.path + ": " + c.reason + newline);
+        EXPECT_EQ(tree(dir.path), before);
+    }
+    {
+        // A record larger than any an export writes is named so, not as cut short.
+        SCOPED_TRACE("a record of 17 MiB");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", {{record_name, std::string(17u << 20, '#')}});
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: pkg/" + std::string(record_name) +
+                                  ": too large: over 16 MiB, more than an export writes" + newline);
+        EXPECT_EQ(tree(dir.path), before);
+    }
+    // A link that loops, given as DIR, is named with the system's reason; a
+    // DIR too long for the system fails leaving no folder of it made.
+    if (platform == Platform::Linux) {
+        const TempDir dir;
+        write_entries(dir.path, set);
+        fs::create_symlink("loop", dir.path / "loop");
+        const Outcome looped = run(dir.path, {"--export=icpc", "loop"});
+        EXPECT_EQ(looped.status, 1);
+        EXPECT_EQ(looped.err, "ratiogen: loop: Too many levels of symbolic links\n");
+        std::string long_dir = "d";
+        while (long_dir.size() < 4200)
+            long_dir += "/" + std::string(200, 'd');
+        const Outcome too_long = run(dir.path, {"--export=icpc", long_dir});
+        EXPECT_EQ(too_long.status, 1);
+        const std::string reason = ": File name too long\n";
+        EXPECT_EQ(too_long.err.substr(too_long.err.size() - std::min(too_long.err.size(), reason.size())),
+                  reason);
+        fs::remove(dir.path / "loop");
+        EXPECT_EQ(entries(dir.path), set) << "a folder of the long path is left";
+    }
+    // A link to nothing, where the setter's metadata file would be (Wine
+    // shows the program no Linux link as such).
+    if (platform == Platform::Linux) {
+        SCOPED_TRACE("a symbolic link to nothing at task.yaml");
+        const TempDir dir;
+        write_entries(dir.path, set);
+        fs::create_directories(dir.path / "pkg");
+        fs::create_symlink("gone", dir.path / "pkg/task.yaml");
+        const Outcome result = run(dir.path, {"--export=cms", "pkg"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: pkg/task.yaml: a symbolic link to nothing\n");
+        EXPECT_EQ(fs::read_symlink(dir.path / "pkg/task.yaml"), "gone");
+        EXPECT_EQ(tree(dir.path / "pkg"), (Entries{{"task.yaml", "(not a regular file)"}}));
+    }
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    // An earlier export of another set, which a failed export leaves as it was.
+    for (const auto &[file, fault, reason] : {std::tuple<std::string, std::string, std::string>{
+                                                  "data/secret/15.in", "write", "No space left on device"},
+                                              {"data/secret/27.ans", "write", "No space left on device"},
+                                              {"data/secret/35.ans", "write", "No space left on device"},
+                                              {"data/secret/22.in", "rename", "Input/output error"},
+                                              {"data/secret/35.in", "rename", "Input/output error"},
+                                              {"problem.yaml", "stat", "Input/output error"}}) {
+        SCOPED_TRACE(std::string(fault).append(" fails at ").append(file));
+        const TempDir dir, backing;
+        write_entries(dir.path, files_from_seed(778));
+        ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
+        const Entries earlier = tree(backing.path / "pkg");
+        write_entries(dir.path, set);
+        Outcome result;
+        std::string package;
+        {
+            const FaultyMount mount(backing.path, "pkg/" + file, fault);
+            package = (mount.point.path / "pkg").string();
+            result = run(dir.path, {"--export=icpc", package});
+        }
+        EXPECT_EQ(result.status, 1);
+        // Wine gives an I/O error its own words.
+        const std::string named = std::string("ratiogen: ").append(package).append("/").append(file) + ": ";
+        EXPECT_EQ(result.err.rfind(named, 0), 0u) << result.err;
+        if (platform == Platform::Linux || fault == "write") {
+            EXPECT_EQ(result.err, std::string(named).append(reason).append(newline));
+        }
+        EXPECT_EQ(tree(backing.path / "pkg"), earlier);
+    }
+    {
+        // The files a first export had put in place before a rename failed are removed again.
+        SCOPED_TRACE("a first export whose rename fails at 22.in");
+        const TempDir dir, backing;
+        write_entries(dir.path, set);
+        Outcome result;
+        {
+            const FaultyMount mount(backing.path, "pkg/data/secret/22.in", "rename");
+            result = run(dir.path, {"--export=icpc", (mount.point.path / "pkg").string()});
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(tree(backing.path / "pkg"), Entries{});
+    }
+    {
+        SCOPED_TRACE("a temporary file that cannot be removed");
+        const TempDir dir, backing;
+        write_entries(dir.path, set);
+        Outcome result;
+        std::string package;
+        {
+            const FaultyMount mount(backing.path, "pkg/data/secret/20.in", "stuck");
+            package = (mount.point.path / "pkg").string();
+            result = run(dir.path, {"--export=icpc", package});
+        }
+        EXPECT_EQ(result.status, 1);
+        const std::string folder = regex_literal(package + "/data/secret/");
+        // Wine's server removes a file only once every handle is closed, and
+        // so tells the program nothing of a failure.
+        const std::string is_left =
+            platform == Platform::Linux ? "; " + folder + "\\.20\\.in\\.ratiogen-[0-9]+-0 is left" : "";
+        EXPECT_TRUE(std::regex_match(
+            result.err,
+            std::regex("ratiogen: " + folder + "20\\.in: No space left on device" + is_left + newline)))
+            << result.err;
+        const Entries left = tree(backing.path / "pkg");
+        EXPECT_EQ(left.size(), 1u);
+    }
+}
+
+// A path the program names has one separator: on Windows, the one DIR was
+// typed with; on Linux a backslash is a character of a name.
+TEST(Export, NamesPathsWithTheSeparatorTyped) {
+    const TempDir dir;
+    write_entries(dir.path, files_from_seed(777));
+    const Outcome result = run(dir.path, {"-e", "icpc", "pkg\\sub"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string written = platform == Platform::Windows
+                                    ? "21 tests written to pkg\\sub\\data\\secret, and pkg\\sub\\problem.yaml"
+                                    : "21 tests written to pkg\\sub/data/secret, and pkg\\sub/problem.yaml";
+    EXPECT_NE(result.out.find(newline + written + newline), std::string::npos) << result.out;
+    // A last component of one letter after a separator.
+    fs::create_directories(dir.path / "o");
+    const Outcome short_name = run(dir.path, {"-e", "icpc", "o/p"});
+    EXPECT_NE(
+        short_name.out.find(newline + "21 tests written to o/p/data/secret, and o/p/problem.yaml" + newline),
+        std::string::npos)
+        << short_name.out;
+}
+
+// A package's metadata names it after the folder DIR stands for: "." the
+// current one, "o/.." the one that holds o.
+TEST(Export, NamesThePackageForTheFolderItIs) {
+    for (const std::string dir_typed : {".", "o/.."}) {
+        SCOPED_TRACE(dir_typed);
+        const TempDir dir;
+        write_entries(dir.path, files_from_seed(777));
+        fs::create_directories(dir.path / "o");
+        const Outcome result = run(dir.path, {"-e", "icpc", dir_typed});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string metadata = read_file(dir.path / "problem.yaml");
+        EXPECT_EQ(metadata.substr(0, metadata.find('\n')), "name: \"" + dir.path.filename().string() + "\"");
+    }
+}
+
+// An export of a set with tests alike says so, numbered as the package
+// numbers them, with the way out, since judges' tools warn of them.
+TEST(Export, NotesTestsWithTheSameInput) {
+    Entries copied = files_from_seed(777);
+    for (const auto &[from, to] : {std::pair{16, 21}, {16, 27}, {18, 30}}) {
+        copied[in_name(to)] = copied.at(in_name(from));
+        copied[out_name(to)] = copied.at(out_name(from));
+    }
+    const TempDir dir;
+    write_entries(dir.path, copied);
+    const Outcome result = run(dir.path, {"-e", "icpc", "pkg", "--first=1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "ratiogen: note: same input in pkg's numbers: tests 02, 07 and 13; tests 04 and "
+                          "16, which judges' tools "
+                          "warn of: make the set with --cover, or with another seed" +
+                              newline);
+}
+
+// A package checked as its judge will import it, writing nothing: each test
+// the judge's reading lists, whoever made it, by its form and its answer
+// recomputed, and where it comes from; the package's count against its
+// files; with a seed, the record's tests byte for byte that seed's.
+TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
+    const Entries set = files_from_seed(777);
+    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries before, after; // the package before the export, and the setter's changes after it
+        std::vector<std::string> options;
+        std::string err;  // the faults named, "" for none
+        std::string last; // the last line of the report
+    };
+    Entries polygon_tests = hand_made("polygon", 1, 14);
+    polygon_tests["problem.xml"] = xml;
+    const std::string input_19 = test_path("polygon", true, 19), answer_3 = test_path("polygon", false, 3);
+    const std::vector<Case> cases = {
+        {"hand-made 01 to 14 and an export from 15",
+         "polygon",
+         polygon_tests,
+         {},
+         {},
+         "",
+         "35 tests the judge will import: all ok"},
+        {"a hand-made answer wrong",
+         "polygon",
+         polygon_tests,
+         {{answer_3, "3\n"}},
+         {},
+         "ratiogen: pkg/tests/03.a: expected the answer of pkg/tests/03, 2, then a newline, found \"3\\n\"",
+         "35 tests the judge will import: 1 FAILED"},
+        {"a hand-made input with CR LF",
+         "polygon",
+         polygon_tests,
+         {{"tests/04", "1\r\n2 4\r\n"}},
+         {},
+         "ratiogen: pkg/tests/04:1: a line ends with CR LF; judges read files whose lines end with LF",
+         "35 tests the judge will import: 1 FAILED"},
+        {"a missing answer",
+         "polygon",
+         polygon_tests,
+         {{"tests/05.a", ""}},
+         {},
+         "ratiogen: pkg/tests/05.a: No such file or directory",
+         "35 tests the judge will import: 1 FAILED"},
+        {"icpc names the judge refuses, which are no tests",
+         "icpc",
+         {{"data/secret/my test.in", "1\n2 4\n"},
+          {"data/secret/my test.ans", "1\n"},
+          {"data/secret/-1.in", "0\n"}},
+         {},
+         {},
+         "ratiogen: pkg/data/secret/-1.in: a name the judge refuses: a test's files are named with a letter, "
+         "digit or _ first, then those and . and -\n"
+         "ratiogen: pkg/data/secret/my test.ans: a name the judge refuses: a test's files are named with a "
+         "letter, digit or _ first, then those and . and -\n"
+         "ratiogen: pkg/data/secret/my test.in: a name the judge refuses: a test's files are named with a "
+         "letter, digit or _ first, then those and . and -",
+         "21 tests the judge will import: 3 FAILED"},
+        {"a stopped export's temporary",
+         "icpc",
+         {},
+         {{"data/secret/.15.in.ratiogen-99-0", "1\n"}},
+         {},
+         "ratiogen: pkg/data/secret/.15.in.ratiogen-99-0: a temporary file a stopped export left, whose name "
+         "the "
+         "judge refuses: export into pkg again to remove it",
+         "21 tests the judge will import: 1 FAILED"},
+        {"an icpc input without its answer",
+         "icpc",
+         {{"data/secret/05.in", "1\n2 4\n"}},
+         {},
+         {},
+         "ratiogen: pkg/data/secret/05.ans: missing, and the judge will not import pkg/data/secret/05.in",
+         "21 tests the judge will import: 1 FAILED"},
+        {"a count one short",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "n_input: 34\n"}},
+         {},
+         "ratiogen: pkg/input/input34.txt: beyond task.yaml's n_input: 34, and CMS will not import it",
+         "34 tests the judge will import: 1 FAILED"},
+        {"an exported test changed validly",
+         "polygon",
+         polygon_tests,
+         {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}},
+         {},
+         "",
+         "35 tests the judge will import: all ok"},
+        {"an exported test changed, with the seed",
+         "polygon",
+         polygon_tests,
+         {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}},
+         {"--seed", "777"},
+         "ratiogen: pkg/tests/19: expected seed 777's file byte for byte, as the record lists it\n"
+         "ratiogen: pkg/tests/19.a: expected seed 777's file byte for byte, as the record lists it",
+         "35 tests the judge will import: 1 FAILED"},
+        {"the samples first",
+         "icpc",
+         {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "1\n"}},
+         {},
+         {},
+         "",
+         "22 tests the judge will import: all ok"},
+        {"values past the draws",
+         "icpc",
+         {{"data/secret/01.in", "2\n25 50\n3 3\n"}, {"data/secret/01.ans", "1\n"}},
+         {},
+         {},
+         "",
+         "beyond the draws' bounds: tests 01 (a = 25)\n22 tests the judge will import: all ok"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", c.before);
+        ASSERT_EQ(run(dir.path, {"-e", c.format, "pkg", "-s", "777"}).status, 0);
+        for (const auto &[path, bytes] : c.after) {
+            if (bytes.empty())
+                fs::remove(dir.path / "pkg" / path);
+            else
+                write_tree(dir.path / "pkg", {{path, bytes}});
+        }
+        const Entries before = tree(dir.path);
+        std::vector<std::string> arguments = {"--check=" + c.format, "pkg"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const Outcome result = run(dir.path, arguments);
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(result.err,
+                  c.err.empty() ? "" : std::regex_replace(c.err, std::regex("\n"), newline) + newline);
+        const std::string last = std::regex_replace(c.last, std::regex("\n"), newline) + newline;
+        EXPECT_TRUE(result.out.size() >= last.size() &&
+                    result.out.substr(result.out.size() - last.size()) == last)
+            << result.out;
+        EXPECT_EQ(tree(dir.path), before) << "the check wrote";
+    }
+    // Rows for each test the judge lists, in its order, saying where each comes from.
+    const TempDir dir;
+    write_entries(dir.path, set);
+    write_tree(dir.path / "pkg", polygon_tests);
+    ASSERT_EQ(run(dir.path, {"-e", "polygon", "pkg"}).status, 0);
+    write_tree(dir.path / "pkg", {{input_19, "1\n2 4\n"}, {test_path("polygon", false, 19), "1\n"}});
+    const Outcome result = run(dir.path, {"--check=polygon", "pkg"});
+    std::istringstream rows(result.out);
+    std::string row;
+    std::vector<std::string> found;
+    while (std::getline(rows, row))
+        found.push_back(row.substr(0, 2) + " " + row.substr(row.size() > 23 ? 23 : 0));
+    ASSERT_GE(found.size(), 36u) << result.out;
+    EXPECT_EQ(found[1], "01 hand-made  ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    EXPECT_EQ(found[19], "19 changed    ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    EXPECT_EQ(found[35], "35 this set's ok" + std::string(newline == "\r\n" ? "\r" : ""));
+    // A FIFO at a test's name is named, not waited on, and the check goes on.
+    if (platform == Platform::Linux) {
+        SCOPED_TRACE("a FIFO at a test's name");
+        fs::remove(dir.path / "pkg/tests/06");
+        ASSERT_EQ(mkfifo((dir.path / "pkg/tests/06").c_str(), 0644), 0);
+        const Outcome fifo = run(dir.path, {"--check=polygon", "pkg"});
+        EXPECT_EQ(fifo.status, 1);
+        EXPECT_EQ(fifo.err, "ratiogen: pkg/tests/06: a FIFO, not a regular file\n");
+        EXPECT_NE(fifo.out.find("\n35 tests the judge will import: 1 FAILED\n"), std::string::npos)
+            << fifo.out;
+    }
+    {
+        SCOPED_TRACE("no folder");
+        const Outcome none = run(dir.path, {"--check=cms", "nothere"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err, "ratiogen: no package in nothere: it does not exist" + newline);
+        write_entries(dir.path, {{"file", "not a folder"}});
+        const Outcome file = run(dir.path, {"--check=cms", "file"});
+        EXPECT_EQ(file.status, 1);
+        EXPECT_EQ(file.err, "ratiogen: no package in file: it is not a folder" + newline);
+    }
+    {
+        SCOPED_TRACE("no metadata file");
+        const TempDir empty;
+        write_tree(empty.path / "pkg", hand_made("cms", 0, 3));
+        const Outcome none = run(empty.path, {"--check=cms", "pkg"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "no package in pkg: it has no task.yaml, which the judge needs" + newline);
+        write_tree(empty.path / "pkg", {{"task.yaml", "name: x\n"}});
+        const Outcome uncounted = run(empty.path, {"--check=cms", "pkg"});
+        EXPECT_EQ(uncounted.status, 1);
+        EXPECT_EQ(uncounted.out,
+                  "no tests in pkg as the judge reads it: pkg/task.yaml gives no n_input" + newline);
+    }
+}
+
+// After writing, the judge's reading of the package is said: where it stops
+// at a missing file before this set's tests, tests beyond the count, names
+// outside its pattern.
+TEST(Export, SaysWhatTheJudgeWillImport) {
+    const Entries set = files_from_seed(777);
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries package;
+        std::string notes; // on standard error; the last line of standard output follows
+        std::string line;
+    };
+    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    const std::vector<Case> cases = {
+        {"polygon with tests/01 alone",
+         "polygon",
+         {{"tests/01", "0\n"}, {"tests/01.a", "0\n"}},
+         "ratiogen: note: pkg/tests/02 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1",
+         "the judge will import 1 test: 01 not from this export"},
+        {"cms inputs 0 to 13 without outputs", "cms",
+         [] {
+             Entries inputs;
+             for (int number = 0; number < 14; number++)
+                 inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
+             return inputs;
+         }(),
+         "ratiogen: note: pkg/output/output0.txt is missing, and CMS stops there, before this set's tests: "
+         "add the "
+         "tests before it, or export with --first=0",
+         "the judge will import no tests"},
+        {"tests beyond the setter's count",
+         "polygon",
+         {{"problem.xml", xml}, {"tests/36", "0\n"}, {"tests/36.a", "0\n"}, {"tests/37.a", "0\n"}},
+         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1\n"
+         "ratiogen: note: pkg/tests/36 is beyond problem.xml's test-count: 35, and Polygon will not import "
+         "it\n"
+         "ratiogen: note: pkg/tests/37.a is beyond problem.xml's test-count: 35, and Polygon will not import "
+         "it",
+         "the judge will import no tests"},
+        {"a setter's count past this set's tests", "polygon",
+         [&] {
+             Entries tests = hand_made("polygon", 1, 14);
+             tests["problem.xml"] = "<problem><test-count>40</test-count></problem>\n";
+             return tests;
+         }(),
+         "ratiogen: note: pkg/tests/36 is missing, and Polygon stops there, after this set's tests",
+         "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
+        {"names outside Polygon's pattern",
+         "polygon",
+         {{"problem.xml", xml}, {"tests/1", "0\n"}, {"tests/1.a", "0\n"}},
+         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
+         "tests "
+         "before it, or export with --first=1\n"
+         "ratiogen: note: pkg/tests/1 is not imported: Polygon reads tests/01\n"
+         "ratiogen: note: pkg/tests/1.a is not imported: Polygon reads tests/01.a",
+         "the judge will import no tests"},
+        {"a gap in the setter's numbers",
+         "icpc",
+         {{"data/secret/05.in", "0\n"},
+          {"data/secret/05.ans", "0\n"},
+          {"data/secret/07.in", "1\n1 1\n"},
+          {"data/secret/07.ans", "1\n"}},
+         "",
+         "the judge will import 23 tests: 05, 07 not from this export, 15-35 this set's"},
+        {"icpc samples, which the judge imports first",
+         "icpc",
+         {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "1\n"}},
+         "",
+         "the judge will import 22 tests: sample/1 not from this export, 15-35 this set's"},
+        {"one-digit icpc names",
+         "icpc",
+         {{"data/secret/2.in", "0\n"}, {"data/secret/2.ans", "0\n"}, {"data/secret/3.in", "0\n"}},
+         "ratiogen: note: pkg/data/secret/2.in has fewer digits than the other tests' names, and the judges "
+         "sort names "
+         "as text: name it 02.in\n"
+         "ratiogen: note: pkg/data/secret/3.in has no answer file beside it, and the judge will not import "
+         "it",
+         "the judge will import 22 tests: 15-19 this set's, 2 not from this export, 20-35 this set's"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, set);
+        write_tree(dir.path / "pkg", c.package);
+        const Outcome result = run(dir.path, {"-e", c.format, "pkg"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string notes = std::regex_replace(c.notes, std::regex("\n"), newline);
+        EXPECT_EQ(result.err, notes.empty() ? "" : notes + newline);
+        const std::string last = c.line + newline;
+        EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), last.size())), last);
+    }
+}
+
+// A folder of a package whose listing fails is named with the system's
+// reason, status 1: no export, nor check, takes it for an empty folder.
+// (Wine shows the Windows program a listing that fails as an empty one.)
+TEST(Export, AListingThatFailsIsNamed) {
+    if (platform != Platform::Linux)
+        return;
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const TempDir dir, backing;
+    write_entries(dir.path, files_from_seed(777));
+    ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
+    write_tree(backing.path / "pkg", {{"data/sample/1.in", "1\n2 4\n"}, {"data/sample/1.ans", "9\n"}});
+    for (const std::string folder : {"data/secret", "data/sample"}) {
+        SCOPED_TRACE(folder);
+        const FaultyMount mount(backing.path, "pkg/" + folder, "list");
+        const std::string package = (mount.point.path / "pkg").string();
+        const std::string named =
+            std::string("ratiogen: ").append(package).append("/").append(folder).append(": ");
+        for (const std::vector<std::string> &arguments :
+             {std::vector<std::string>{"--check=icpc", package}, {"--export=icpc", package}}) {
+            const Outcome result = run(dir.path, arguments);
+            EXPECT_EQ(result.status, 1) << arguments.front();
+            EXPECT_NE(result.err.find(named + "Input/output error\n"), std::string::npos) << result.err;
+            EXPECT_EQ(result.out.find("the judge will import"), std::string::npos) << result.out;
+        }
+    }
+}
+
+// An export believes its record only for what exports write, and writes
+// through no link: a package received from someone else cannot have it
+// remove a file elsewhere, in the package or out of it (Wine shows the
+// program no Linux link as such).
+TEST(Export, TouchesNothingButWhatExportsWrite) {
+    const std::string refused = ": move it away to export into pkg afresh";
+    struct Case {
+        std::string what;
+        bool needs_links;
+        std::function<void(const fs::path &dir, const std::string &line_of_15)> tamper;
+        std::string err; // @LINE@ for the record's last line
+    };
+    const auto append = [](const fs::path &dir, const std::string &line) {
+        std::string record = read_file(dir / "pkg" / record_name);
+        write_entries(dir / "pkg", {{record_name, record + line + "\n"}});
+    };
+    const std::vector<Case> cases = {
+        {"a record line naming a file through a link out of the package", true,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "outside");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "outside/victim.txt");
+             fs::create_directory_symlink("../outside", dir / "pkg/link");
+             append(dir, line_of_15.substr(0, 34) + "link/victim.txt");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists link/victim.txt, a file no export writes" + refused},
+        {"a record line naming a setter's file with its checksum", false,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "pkg/statement");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "pkg/statement/x.pdf");
+             append(dir, line_of_15.substr(0, 34) + "statement/x.pdf");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists statement/x.pdf, a file no export writes" + refused},
+        {"a record line naming a folder no export makes", false,
+         [&](const fs::path &dir, const std::string &) {
+             fs::create_directories(dir / "pkg/statement");
+             append(dir, "folder: statement");
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists the folder statement, which no export makes" + refused},
+        {"data a link to a folder out of the package", true,
+         [&](const fs::path &dir, const std::string &) {
+             fs::create_directories(dir / "outside");
+             fs::rename(dir / "pkg/data", dir / "outside/data");
+             fs::create_directory_symlink("../outside/data", dir / "pkg/data");
+         },
+         "ratiogen: pkg/data: a symbolic link, not a folder of the package: an export writes nothing through "
+         "one; "
+         "make it a folder"},
+    };
+    for (const Case &c : cases) {
+        if (c.needs_links && platform != Platform::Linux)
+            continue;
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        write_entries(dir.path, files_from_seed(777));
+        ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg"}).status, 0);
+        const std::string record = read_file(dir.path / "pkg" / record_name);
+        const size_t at = record.find("  data/secret/15.in\n");
+        ASSERT_NE(at, std::string::npos) << record;
+        c.tamper(dir.path, record.substr(at - 32, 32 + 20));
+        const std::string tampered = read_file(dir.path / "pkg" / record_name);
+        const std::string last_line = std::to_string(std::count(tampered.begin(), tampered.end(), '\n'));
+        const Entries before = tree(dir.path);
+        const Outcome result = run(dir.path, {"--export=icpc", "pkg", "--first=1"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::regex_replace(c.err, std::regex("@LINE@"), last_line) + newline);
+        EXPECT_EQ(tree(dir.path), before) << "an entry was touched";
+    }
+}
+
+} // namespace
