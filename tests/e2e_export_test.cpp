@@ -189,6 +189,10 @@ TEST(Export, NeverReplacesTheSettersFiles) {
         {"the setter's task.yaml with n_input 10", "cms", short_count, 14,
          "pkg/task.yaml says n_input: 10, and this export writes tests 14 to 34: set n_input to 35 or more "
          "there"},
+        {"the setter's count of 35, and an export from 16", "polygon", enough_count, 16,
+         "pkg/problem.xml says test-count: 35, and this export writes tests 16 to 36: set test-count to 36 "
+         "or "
+         "more there, or export with --first=15"},
         {"a package of 1.4.0 with another set", "icpc", exported(older, "icpc"), 15,
          "pkg/data/secret/35.ans" + not_recorded + ": move them, or export with other numbers (--first=36)"},
         {"a package of 1.4.0 with the same set", "icpc", exported(set, "icpc"), 15, ""},
@@ -863,6 +867,16 @@ TEST(Export, TouchesNothingButWhatExportsWrite) {
          },
          "ratiogen: pkg/" + std::string(record_name) +
              ":@LINE@: it lists the folder statement, which no export makes" + refused},
+        {"a first export, data a link to a folder out of the package", true,
+         [&](const fs::path &dir, const std::string &) {
+             fs::remove_all(dir / "pkg");
+             fs::create_directories(dir / "outside/data");
+             fs::create_directories(dir / "pkg");
+             fs::create_directory_symlink("../outside/data", dir / "pkg/data");
+         },
+         "ratiogen: pkg/data: a symbolic link, not a folder of the package: an export writes nothing through "
+         "one; "
+         "make it a folder"},
         {"data a link to a folder out of the package", true,
          [&](const fs::path &dir, const std::string &) {
              fs::create_directories(dir / "outside");
@@ -884,7 +898,8 @@ TEST(Export, TouchesNothingButWhatExportsWrite) {
         const size_t at = record.find("  data/secret/15.in\n");
         ASSERT_NE(at, std::string::npos) << record;
         c.tamper(dir.path, record.substr(at - 32, 32 + 20));
-        const std::string tampered = read_file(dir.path / "pkg" / record_name);
+        const fs::path record_path = dir.path / "pkg" / record_name;
+        const std::string tampered = fs::exists(record_path) ? read_file(record_path) : "";
         const std::string last_line = std::to_string(std::count(tampered.begin(), tampered.end(), '\n'));
         const Entries before = tree(dir.path);
         const Outcome result = run(dir.path, {"--export=icpc", "pkg", "--first=1"});

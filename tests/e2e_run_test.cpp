@@ -109,6 +109,18 @@ TEST(Platform, WritesThatPlatformsSet) {
     }
 }
 
+// A package exported from the other platform's set is checked against its
+// seed as that platform's, by its record, with no --platform given.
+TEST(Platform, APackageCheckTakesTheRecordsPlatform) {
+    const TempDir dir;
+    write_entries(dir.path, files_from_seed(2026, other_platform()));
+    ASSERT_EQ(run(dir.path, {"--export=icpc", "pkg", "--platform=" + platform_name(other_platform())}).status,
+              0);
+    const Outcome checked = run(dir.path, {"--check=icpc", "pkg", "--seed", "2026", "--quiet"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+}
+
 // The other platform's set checks out when the check is told whose it is;
 // otherwise one line says whose its line endings are, and what to do.
 TEST(Platform, ChecksThatPlatformsSet) {
