@@ -28,13 +28,15 @@ void seed_table(unsigned seed, std::uint32_t (&r)[32]) {
 
 constexpr int discarded_draws = 310;
 
-// For each draw of the GNU generator, the coefficients of its table's first
+// For each entry of the GNU generator's table, the coefficients of its first
 // 31 entries that sum to it: entry i is the sum of entries i - 3 and i - 31,
 // and the draws begin past the 310 discarded.
 using Coefficients = std::array<std::uint32_t, 32>; // the last 0, for a sum the compiler vectorises
+constexpr size_t first_draw = 34 + discarded_draws; // the table's entry the first draw is made of
+
 const std::vector<Coefficients> &gnu_coefficients() {
-    static const std::vector<Coefficients> of_draw = [] {
-        std::vector<Coefficients> entry(34 + discarded_draws + DrawsAt::reach);
+    static const std::vector<Coefficients> of_entry = [] {
+        std::vector<Coefficients> entry(first_draw + DrawsAt::reach);
         for (size_t i = 0; i < entry.size(); i++) {
             if (i < 31)
                 entry[i][i] = 1;
@@ -44,9 +46,9 @@ const std::vector<Coefficients> &gnu_coefficients() {
                 for (size_t j = 0; j < 31; j++)
                     entry[i][j] = entry[i - 3][j] + entry[i - 31][j];
         }
-        return std::vector<Coefficients>(entry.begin() + 34 + discarded_draws, entry.end());
+        return entry;
     }();
-    return of_draw;
+    return of_entry;
 }
 
 // For each draw of the Windows generator, the multiplier and the addend
@@ -93,7 +95,7 @@ int DrawsAt::operator[](size_t position) const {
         const auto &[multiplier, addend] = windows_steps()[position];
         return static_cast<int>((multiplier * seed + addend) >> 16 & 0x7FFF);
     }
-    const Coefficients &coefficients = gnu_coefficients()[position];
+    const Coefficients &coefficients = gnu_coefficients()[first_draw + position];
     std::uint32_t sum = 0;
     for (size_t j = 0; j < coefficients.size(); j++)
         sum += coefficients[j] * table[j];

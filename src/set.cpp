@@ -87,14 +87,6 @@ SetPairs drawn_set(unsigned seed) {
 }
 
 std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests) {
-    // The line counts alone tell most seeds from the tests.
-    const std::array<int, test_count> counts = drawn_counts(seed);
-    bool some_count_alike = false;
-    for (size_t i = 0; i < tests.size(); i++)
-        some_count_alike =
-            some_count_alike || (tests[i] && tests[i]->size() == static_cast<size_t>(counts[i]));
-    if (!some_count_alike)
-        return 0;
     WrittenOut next(seed);
     std::uint32_t alike = 0;
     for (int N = first_test; N <= last_test; N++) {
