@@ -51,9 +51,7 @@ Entry entry_at(const std::string &path, std::string &failure) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        // Not there, or a file where a folder would be (Wine calls that an invalid name).
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY &&
-            error != ERROR_INVALID_NAME)
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             failure = windows_reason(error);
         return Entry::None;
     }

@@ -33,11 +33,8 @@ std::vector<std::string> layout_folders(const Layout &layout) {
 
 void refuse_linked_folders(const std::string &dir, const Layout &layout) {
     for (const std::string &folder : layout_folders(layout)) {
-        std::string failure;
-        const Entry entry = entry_at(under(dir, folder), failure);
-        if (!failure.empty())
-            fail(under(dir, folder), failure);
-        if (entry == Entry::Link)
+        std::string failure; // named by the step that makes or reads the folder, where it matters
+        if (entry_at(under(dir, folder), failure) == Entry::Link)
             fail(under(dir, folder), "a symbolic link, not a folder of the package: an export writes nothing "
                                      "through one; make it a folder");
     }
