@@ -67,12 +67,17 @@ std::string bounds_line(const SetPairs &tests) {
     return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
 }
 
-std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name) {
-    std::string line;
+std::string same_input_groups(const SetPairs &tests, const std::function<std::string(int)> &name) {
+    std::string groups;
     for (const std::vector<int> &numbers : same_inputs(tests)) {
-        line += line.empty() ? "same input: tests " : "; tests ";
+        groups += groups.empty() ? "tests " : "; tests ";
         for (size_t i = 0; i < numbers.size(); i++)
-            line += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + name(numbers[i]);
+            groups += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + name(numbers[i]);
     }
-    return line.empty() ? "" : line + "\n";
+    return groups;
+}
+
+std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name) {
+    const std::string groups = same_input_groups(tests, name);
+    return groups.empty() ? "" : "same input: " + groups + "\n";
 }

@@ -21,9 +21,13 @@ std::vector<std::vector<int>> same_inputs(const SetPairs &tests);
 // reached".
 std::string bounds_line(const SetPairs &tests);
 
-// The line that names the tests with the same input, one group a clause,
-// each test by name: "same input: tests 16, 21 and 27; tests 18 and 30".
-// Judges' tools warn of them. Empty where there are none.
+// The tests with the same input, one group a clause, each test by name:
+// "tests 16, 21 and 27; tests 18 and 30". Judges' tools warn of them.
+// Empty where there are none.
+std::string same_input_groups(const SetPairs &tests, const std::function<std::string(int)> &name);
+
+// The line that names them: "same input: tests 16, 21 and 27; tests 18 and
+// 30". Empty where there are none.
 std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name);
 
 // Whether a set reaches every bound and has no two tests alike.

@@ -28,6 +28,12 @@ struct Into {
     const Files &set;
 };
 
+// The path under the package's directory of test N's input or answer file,
+// test 15 numbered first.
+std::string exported_path(const Into &into, int N, bool input, int first) {
+    return name_of(into.layout, input ? into.layout.input : into.layout.answer, N - first_test + first);
+}
+
 // The bytes of test N's input or answer file in a package: LF line endings,
 // and a newline after the answer.
 std::string exported_bytes(const Into &into, int N, bool input) {
@@ -38,12 +44,10 @@ std::string exported_bytes(const Into &into, int N, bool input) {
 // The files of the set's tests numbered from first, by their paths under
 // the package's directory, in the order they are written.
 std::vector<std::pair<std::string, std::string>> test_files(const Into &into, int first) {
-    const Layout &layout = into.layout;
     std::vector<std::pair<std::string, std::string>> files;
     for (int N = first_test; N <= last_test; N++)
         for (const bool input : {true, false})
-            files.emplace_back(name_of(layout, input ? layout.input : layout.answer, N - first_test + first),
-                               exported_bytes(into, N, input));
+            files.emplace_back(exported_path(into, N, input, first), exported_bytes(into, N, input));
     return files;
 }
 
@@ -66,12 +70,10 @@ class PackageFiles {
 // line for each that is the setter's, up to most.
 std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package,
                                           size_t most = 2 * static_cast<size_t>(test_count)) {
-    const Layout &layout = into.layout;
     std::vector<std::string> kept;
     for (int N = first_test; N <= last_test && kept.size() < most; N++)
         for (const bool input : {true, false}) {
-            const std::string relative =
-                name_of(layout, input ? layout.input : layout.answer, N - first_test + first);
+            const std::string relative = exported_path(into, N, input, first);
             const std::optional<std::string> &there = package.at(relative);
             if (!there) // nothing there to keep
                 continue;
@@ -222,14 +224,12 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     print(written_line(dir, layout, new_metadata));
     for (const std::string &file : leftovers.kept)
         complain("note: " + file + " was changed after the last export: kept");
-    const std::string same = same_input_line(checked.inputs, [&](int N) {
+    // In the package's numbers, which the check's own line above does not use.
+    const std::string same = same_input_groups(checked.inputs, [&](int N) {
         return name_of(layout, {"", ""}, N - first_test + first);
     });
-    // In the package's numbers, which the check's own line above does not use.
-    const std::string label = "same input: ";
     if (!same.empty())
-        complain("note: same input in " + dir +
-                 "'s numbers: " + same.substr(label.size(), same.size() - label.size() - 1) +
+        complain("note: same input in " + dir + "'s numbers: " + same +
                  ", which judges' tools warn of: make the set with --cover, or with another seed");
     report_import(layout, dir, record);
 }

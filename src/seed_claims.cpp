@@ -58,53 +58,57 @@ bool lone_first_test(const std::vector<TestResult> &tests, const Times &times) {
 }
 
 // The claims of the seeds given on the tests. A lone test 15 with no pairs
-// claims for the seeds a run writing it at its time may have drawn from.
-Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds) {
+// claims for the seeds among fitting, those a run writing it at its time may
+// have drawn from; none where test 15 does not stand alone.
+Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds,
+                 const std::optional<std::set<unsigned>> &fitting) {
     const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds);
-    const bool lone_first = lone_first_test(tests, times);
     Claims claims;
     for (const auto &[N, drawing] : seeds_of)
         if (!tests[N - first_test].pairs.empty())
             claims.seeds.insert(drawing.begin(), drawing.end());
-    if (lone_first && seeds_of.count(first_test) != 0) {
-        const std::set<unsigned> fitting = seeds_fitting_first(times.input(first_test));
+    if (fitting && seeds_of.count(first_test) != 0)
         for (const unsigned seed : seeds_of.at(first_test))
-            if (fitting.count(seed) != 0)
+            if (fitting->count(seed) != 0)
                 claims.seeds.insert(seed);
-    }
     for (const auto &[N, drawing] : seeds_of)
         for (const unsigned seed : drawing)
             if (claims.seeds.count(seed)) {
                 claims.drawn_by[N].push_back(seed);
                 FileTime &newest = claims.newest_of[seed];
-                if ((!tests[N - first_test].pairs.empty() || lone_first) && newest < times.newest(N))
+                if ((!tests[N - first_test].pairs.empty() || fitting) && newest < times.newest(N))
                     newest = times.newest(N);
             }
     return claims;
 }
 
-} // namespace
-
-// Whether every whole test with pairs is claimed, and no test 15 stands
-// alone: no other seed draws one of them but by chance.
-bool all_claimed(const std::vector<TestResult> &tests, const Times &times, const Claims &claims) {
+// Whether every whole test with pairs is claimed: no other seed draws one
+// of them but by chance.
+bool all_claimed(const std::vector<TestResult> &tests, const Claims &claims) {
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].ok() && !tests[N - first_test].pairs.empty() &&
             claims.drawn_by.count(N) == 0)
             return false;
-    return !lone_first_test(tests, times);
+    return true;
 }
+
+} // namespace
 
 std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
                                     Claims &claims) {
     const std::set<unsigned> seconds = candidate_seconds(times.files);
-    claims = claims_of(tests, times, seconds);
+    const std::optional<std::set<unsigned>> fitting =
+        lone_first_test(tests, times) ? std::optional(seeds_fitting_first(times.input(first_test)))
+                                      : std::nullopt;
+    if (!fitting)
+        claims = claims_of(tests, times, seconds, fitting);
     // The first covering seeds from those seconds are searched for only
-    // where the seconds' own seeds leave a test unclaimed.
-    if (!all_claimed(tests, times, claims)) {
+    // where a lone test 15 may be a covering run's, or the seconds' own
+    // seeds leave a test unclaimed.
+    if (fitting || !all_claimed(tests, claims)) {
         std::set<unsigned> candidates = covering_from(seconds);
         candidates.insert(seconds.begin(), seconds.end());
-        claims = claims_of(tests, times, candidates);
+        claims = claims_of(tests, times, candidates, fitting);
     }
     if (claims.seeds.empty())
         return std::nullopt;

@@ -93,8 +93,10 @@ std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, t
         const Pairs *given = tests[static_cast<size_t>(N - first_test)];
         const auto count = static_cast<size_t>(draw_count(next));
         bool same = given && given->size() == count;
-        for (size_t i = 0; i < count; i++)
-            same = draw_pair(next) == (same ? (*given)[i] : std::pair<int, int>{}) && same;
+        for (size_t i = 0; i < count; i++) {
+            const std::pair<int, int> drawn = draw_pair(next); // drawn whatever, for the tests after
+            same = same && drawn == (*given)[i];
+        }
         if (same)
             alike |= 1u << (N - first_test);
     }
