@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include "checksum.h"
 #include "folders.h"
+#include "journal.h"
 #include "os.h"
 #include "output.h"
 #include "text.h"
@@ -71,28 +73,52 @@ std::string flush(Temporary &temporary) {
     return reason;
 }
 
-// Puts a file back as it was before its change. Returns the reason it could
-// not, or an empty string.
-std::string put_back(const Change &change) {
-    if (!change.was)
-        return remove_file(change.path) ? "" : system_reason();
+// Writes a file whole in one step: under a temporary name beside it,
+// flushed, then renamed over it. Returns the reason it could not, or an
+// empty string.
+std::string write_in_place(const std::string &path, const std::string &bytes) {
     std::string reason;
-    Temporary temporary = write_beside(change.path, *change.was, reason);
+    Temporary temporary = write_beside(path, bytes, reason);
     if (temporary.path.empty())
         return reason;
     reason = flush(temporary);
     if (reason.empty())
-        reason = replace(temporary.path, change.path);
+        reason = replace(temporary.path, path);
     if (!reason.empty())
         remove_file(temporary.path);
     return reason;
 }
 
+// Puts a file back as it was before its change. Returns the reason it could
+// not, or an empty string.
+std::string put_back(const Change &change) {
+    if (!change.was)
+        return remove_file(change.path) ? "" : system_reason();
+    return write_in_place(change.path, *change.was);
+}
+
+// The journal of the changes: each file renamed from the temporary written
+// for it, or removed.
+Journal journal_of(const std::vector<Change> &changes, const std::vector<Temporary> &temporaries,
+                   const std::string &layout) {
+    Journal journal{layout, {}};
+    for (size_t i = 0; i < changes.size(); i++) {
+        const std::string &temporary = temporaries[i].path;
+        size_t name = temporary.size();
+        while (name > 0 && !is_separator(temporary[name - 1]))
+            name--;
+        journal.steps.push_back(
+            {changes[i].relative, temporary.substr(name), changes[i].was ? checksum(*changes[i].was) : ""});
+    }
+    return journal;
+}
+
 // Stops the commit at path for reason: removes the temporaries not renamed
 // yet, puts back the first done changes, names each file that is left
-// changed, and exits with 1.
+// changed, removes the journal, which has nothing left to finish, and exits
+// with 1.
 [[noreturn]] void undo(const std::vector<Change> &changes, size_t done, std::vector<Temporary> &temporaries,
-                       const std::string &path, std::string reason) {
+                       const Intent &intent, const std::string &path, std::string reason) {
     for (size_t i = done; i < temporaries.size(); i++) {
         if (temporaries[i].file >= 0)
             close_file(temporaries[i].file);
@@ -104,37 +130,51 @@ std::string put_back(const Change &change) {
         if (!failure.empty())
             complain(changes[i].path + ": changed, and could not be put back as it was (" + failure + ")");
     }
+    remove_file(intent.path);
     fail(path, reason);
 }
 
 } // namespace
 
-void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders) {
+void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders,
+            const Intent &intent) {
     std::vector<Temporary> temporaries;
     for (const Change &change : changes) {
         std::string reason;
         temporaries.push_back(change.bytes ? write_beside(change.path, *change.bytes, reason) : Temporary{});
         if (change.bytes && temporaries.back().path.empty())
-            undo(changes, 0, temporaries, change.path, reason);
+            undo(changes, 0, temporaries, intent, change.path, reason);
     }
     // All written before any is flushed, so that the flushes overlap.
     for (size_t i = 0; i < changes.size(); i++) {
         const std::string reason = flush(temporaries[i]);
         if (!reason.empty())
-            undo(changes, 0, temporaries, changes[i].path, reason);
+            undo(changes, 0, temporaries, intent, changes[i].path, reason);
     }
+    // From here on, a kill leaves the journal: every file it names is on the disk.
+    std::string reason =
+        write_in_place(intent.path, journal_text(journal_of(changes, temporaries, intent.layout)));
+    if (reason.empty())
+        reason = sync_folder(intent.folder);
+    if (!reason.empty())
+        undo(changes, 0, temporaries, intent, intent.path, reason);
     for (size_t i = 0; i < changes.size(); i++) {
-        const std::string reason = changes[i].bytes ? replace(temporaries[i].path, changes[i].path)
-                                   : remove_file(changes[i].path) ? ""
-                                                                  : system_reason();
+        reason = changes[i].bytes               ? replace(temporaries[i].path, changes[i].path)
+                 : remove_file(changes[i].path) ? ""
+                                                : system_reason();
         if (!reason.empty())
-            undo(changes, i, temporaries, changes[i].path, reason);
+            undo(changes, i, temporaries, intent, changes[i].path, reason);
     }
     for (const std::string &folder : folders) {
-        const std::string reason = sync_folder(folder);
+        reason = sync_folder(folder);
         if (!reason.empty())
             fail(folder, reason);
     }
+    if (!remove_file(intent.path))
+        fail(intent.path, system_reason());
+    reason = sync_folder(intent.folder);
+    if (!reason.empty())
+        fail(intent.folder, reason);
 }
 
 void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names) {

@@ -1,6 +1,7 @@
 // Changes to a package's files made together or not at all: each new file
 // written whole under a temporary name, then every one put in place, and all
-// put back as they were where one cannot be.
+// put back as they were where one cannot be. A journal of the renames,
+// written before the first, lets the next export finish a killed one.
 #pragma once
 
 #include <optional>
@@ -11,17 +12,26 @@
 // One change to a file: its new bytes, or none to remove it, and what it
 // holds before, to put back (none where nothing is there).
 struct Change {
-    std::string path; // as the messages name it
+    std::string path;     // as the messages name it
+    std::string relative; // under the package's directory, as the journal names it
     std::optional<std::string> bytes, was;
 };
 
+// Where the journal of a commit is written: its path and the folder it lies
+// in (the package's directory), and the layout it names.
+struct Intent {
+    std::string path, folder, layout;
+};
+
 // Makes the changes in order: writes every new file under a temporary name
-// beside its own, flushes them to the disk, then renames each over its file
-// (replacing a symbolic link there, never following it) or removes the file.
-// Where a step fails, the files already changed are put back, and the file
-// and the reason are named, with each file that could not be put back, and
-// the program exits with 1. The folders' entries are flushed after.
-void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders);
+// beside its own, flushes them to the disk, writes the journal, then renames
+// each over its file (replacing a symbolic link there, never following it)
+// or removes the file. Where a step fails, the files already changed are put
+// back, and the file and the reason are named, with each file that could not
+// be put back, and the program exits with 1. The folders' entries are
+// flushed after, and the journal removed.
+void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders,
+            const Intent &intent);
 
 // Removes, from folder, the temporary files of the names given that exports
 // stopped before renaming them left: with the package locked, every one is

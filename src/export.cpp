@@ -8,12 +8,14 @@
 #include "check.h"
 #include "checksum.h"
 #include "commit.h"
+#include "journal.h"
 #include "lock.h"
 #include "output.h"
 #include "ownership.h"
 #include "package.h"
 #include "package_folders.h"
 #include "platform.h"
+#include "recovery.h"
 #include "report.h"
 #include "set.h"
 
@@ -155,7 +157,7 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
                                  : metadata_text(layout, package_name(into.dir), record.first);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
-        changes.push_back({path, text, there});
+        changes.push_back({path, layout.metadata, text, there});
     return !there;
 }
 
@@ -176,6 +178,7 @@ void remove_left_temporaries(const std::string &dir, const Layout &layout, const
     for (const auto &file : earlier.files)
         add(file.first);
     add(record_name);
+    add(journal_name);
     for (const auto &[folder, in_it] : names)
         remove_dead_temporaries(folder.empty() ? dir : under(dir, folder), in_it);
 }
@@ -189,6 +192,11 @@ void refuse_export(const std::string &dir) {
 void export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked) {
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
+    if (const auto kept = finish_stopped_export(dir)) {
+        complain("note: " + dir + ": an export was stopped midway: finished as it would have");
+        for (const std::string &file : *kept)
+            complain("note: " + file + " was changed after the stopped export began: kept");
+    }
     const Record earlier = read_record(dir);
     refuse_linked_folders(dir, layout);
     if (const Layout *before = layout_named(earlier.layout))
@@ -208,7 +216,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     std::vector<Change> changes;
     for (const auto &[relative, bytes] : test_files(into, first)) {
         record.files[relative] = checksum(bytes);
-        changes.push_back({under(dir, relative), bytes, contents(under(dir, relative))});
+        changes.push_back({under(dir, relative), relative, bytes, contents(under(dir, relative))});
     }
     const bool new_metadata = plan_metadata(into, record, changes);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
@@ -217,8 +225,8 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     remove_left_temporaries(dir, layout, earlier);
     record.folders = make_layout_folders(dir, layout, earlier, made);
     const std::string record_path = under(dir, record_name);
-    changes.push_back({record_path, record_text(record), contents(record_path)});
-    commit(changes, changed_folders(dir, layout, made));
+    changes.push_back({record_path, record_name, record_text(record), contents(record_path)});
+    commit(changes, changed_folders(dir, layout, made), {journal_path(dir), dir, layout.format});
     remove_empty_folders(dir, earlier, record);
 
     print(written_line(dir, layout, new_metadata));

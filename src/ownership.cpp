@@ -33,18 +33,6 @@ std::vector<std::vector<std::string>> groups_of(const Record &record) {
     return groups;
 }
 
-// Whether an export of the layout writes a file at relative: a test's, or
-// the metadata file.
-bool written_by_exports(const Layout &layout, const std::string &relative) {
-    if (relative == layout.metadata)
-        return true;
-    for (int number = layout.lowest; number < largest_first + test_count; number++)
-        if (relative == name_of(layout, layout.input, number) ||
-            relative == name_of(layout, layout.answer, number))
-            return true;
-    return false;
-}
-
 // The number of the first line of text that ends in ending, or 0.
 int line_ending_in(const std::string &text, const std::string &ending) {
     int line = 0;
@@ -80,6 +68,18 @@ std::string foreign_entry(const Record &record, const Layout &layout, const std:
 }
 
 } // namespace
+
+// Whether an export of the layout writes a file at relative: a test's, or
+// the metadata file.
+bool written_by_exports(const Layout &layout, const std::string &relative) {
+    if (relative == layout.metadata)
+        return true;
+    for (int number = layout.lowest; number < largest_first + test_count; number++)
+        if (relative == name_of(layout, layout.input, number) ||
+            relative == name_of(layout, layout.answer, number))
+            return true;
+    return false;
+}
 
 std::optional<std::string> contents(const std::string &path) {
     std::string failure;
@@ -148,7 +148,7 @@ Leftovers earlier_files(const std::string &dir, const Record &earlier, const Rec
             const std::string path = under(dir, relative);
             const std::optional<std::string> there = contents(path);
             if (there && checksum(*there) == listed->second)
-                removals.push_back({path, std::nullopt, there});
+                removals.push_back({path, relative, std::nullopt, there});
             else if (there)
                 changed.push_back(path);
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commit.h"
+#include "layout.h"
 #include "record.h"
 
 // The bytes of the file at path, where one is there (read through a symbolic
@@ -15,6 +16,10 @@
 // file larger than any an export writes, or a name whose state cannot be
 // read, is named as a fault, and the program exits with 1.
 std::optional<std::string> contents(const std::string &path);
+
+// Whether an export of the layout writes a file at relative under the
+// package's directory: a test's, or the metadata file.
+bool written_by_exports(const Layout &layout, const std::string &relative);
 
 // The record of the package's last export, or an empty one where there is
 // none. The record that cannot be read is named as a fault.

@@ -1,19 +1,23 @@
 #include "package_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 #include "bounds.h"
 #include "checksum.h"
+#include "commit.h"
 #include "folders.h"
 #include "judged.h"
 #include "lock.h"
 #include "output.h"
 #include "ownership.h"
 #include "package.h"
+#include "package_folders.h"
 #include "platform.h"
 #include "record.h"
+#include "recovery.h"
 #include "set.h"
 
 namespace {
@@ -117,6 +121,38 @@ int report_passed_over(const Layout &layout, const std::string &dir, const Impor
                             import.refused_names.size());
 }
 
+// Names what a stopped export left in the package, which its judge may
+// read otherwise than the export meant: its journal, where it renamed some
+// files and not all, and its temporaries that the judge's names leave out.
+// Returns how many there are.
+int report_stopped_export(const Layout &layout, const std::string &dir, const Import &import) {
+    int left = 0;
+    if (exists(journal_path(dir))) {
+        complain(journal_path(dir) + ": an export was stopped midway: export into " + dir +
+                 " again to finish it");
+        left++;
+    }
+    std::vector<std::string> folders = layout_folders(layout);
+    folders.insert(folders.begin(), "");
+    for (const std::string &folder : folders) {
+        std::string failure;
+        const std::string path = folder.empty() ? dir : under(dir, folder);
+        for (const std::string &name : folder_entries(path, failure)) {
+            const std::string relative = folder.empty() ? name : std::string(folder).append("/").append(name);
+            if (temporary_for(name).empty() ||
+                std::find(import.refused_names.begin(), import.refused_names.end(), relative) !=
+                    import.refused_names.end())
+                continue;
+            complain(under(dir, relative) + ": a temporary file a stopped export left: export into " + dir +
+                     " again to remove it");
+            left++;
+        }
+        if (!failure.empty())
+            fail(path, failure);
+    }
+    return left;
+}
+
 } // namespace
 
 int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
@@ -157,7 +193,7 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
     for (const PackageTest &test : tests)
         rows.push_back(
             check_test(dir, test, record, seeds, seed.value_or(0), inputs, static_cast<int>(rows.size())));
-    int failed = report_passed_over(layout, dir, import);
+    int failed = report_passed_over(layout, dir, import) + report_stopped_export(layout, dir, import);
     std::string table = quiet ? "" : "test      lines answer from       result\n";
     for (const Row &row : rows) {
         char line[160];

@@ -867,6 +867,31 @@ TEST(Export, TouchesNothingButWhatExportsWrite) {
          },
          "ratiogen: pkg/" + std::string(record_name) +
              ":@LINE@: it lists the folder statement, which no export makes" + refused},
+        {"a journal removing a setter's file with its checksum", false,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "pkg/statement");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "pkg/statement/x.pdf");
+             write_entries(dir / "pkg", {{journal_name, "layout: icpc\nremove statement/x.pdf was " +
+                                                            line_of_15.substr(0, 32) + "\n"}});
+         },
+         "ratiogen: pkg/" + journal_name + ": it names statement/x.pdf, a file no export writes" + refused},
+        {"a journal renaming a file over one out of the package through a link", true,
+         [&](const fs::path &dir, const std::string &) {
+             fs::create_directories(dir / "outside");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "outside/victim.txt");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "pkg/.victim.txt.ratiogen-1-0");
+             fs::create_directory_symlink("../outside", dir / "pkg/link");
+             write_entries(dir / "pkg", {{journal_name, "layout: icpc\nreplace link/victim.txt by "
+                                                        ".victim.txt.ratiogen-1-0 was -\n"}});
+         },
+         "ratiogen: pkg/" + journal_name + ": it names link/victim.txt, a file no export writes" + refused},
+        {"a journal renaming a file that is no temporary of the one it replaces", false,
+         [&](const fs::path &dir, const std::string &) {
+             write_entries(dir / "pkg", {{journal_name, "layout: icpc\nreplace data/secret/15.in by "
+                                                        "16.in was -\n"}});
+         },
+         "ratiogen: pkg/" + journal_name + ": it names 16.in, no temporary file of data/secret/15.in" +
+             refused},
         {"a first export, data a link to a folder out of the package", true,
          [&](const fs::path &dir, const std::string &) {
              fs::remove_all(dir / "pkg");

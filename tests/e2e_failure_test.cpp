@@ -141,7 +141,8 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
 
 // An export puts no file in place before every new one is on the disk, and
 // the folders' entries are flushed after the last rename, so that a power cut
-// leaves the old package or the new one. Each file is flushed on its own: a
+// leaves the old package or the new one. The journal of the renames is put
+// in place first, for the next export to finish them. Each file is flushed on its own: a
 // flush of the whole file system would wait for every other writer's data.
 TEST(Writes, AnExportFlushesBeforeItRenames) {
     if (!on_path("strace"))
@@ -184,7 +185,10 @@ TEST(Writes, AnExportFlushesBeforeItRenames) {
         if (name == "rename")
             renamed.insert(file);
     }
-    EXPECT_EQ(renamed.size(), 44u); // 42 test files, the metadata file and the record
+    EXPECT_EQ(renamed.size(), 45u); // 42 test files, the metadata file, the record and the journal
+    EXPECT_EQ(first_rename->second.rfind("." + journal_name + ".", 0), 0u)
+        << first_rename->second << " renamed before the journal was written";
+    EXPECT_FALSE(fs::exists(dir.path / "pkg" / journal_name)) << "the journal is left";
     for (const std::string &file : renamed)
         EXPECT_EQ(flushed.count(file), 1u) << file << " renamed unflushed";
     const auto last_rename = std::find_if(calls.rbegin(), calls.rend(), is("rename")).base();
@@ -192,29 +196,46 @@ TEST(Writes, AnExportFlushesBeforeItRenames) {
         << "no folder flushed after the renames";
 }
 
-// An export killed between two files leaves its temporary file; the next
-// export into the package removes it, and leaves exactly the layout's files.
-TEST(Writes, TheNextExportRemovesAKilledOnesTemporary) {
+// An export killed at any of its renames leaves a package that a check
+// fails and the next export finishes: the killed export's set whole (its
+// journal's own rename killed, the older set's), then the next set's whole,
+// with no file of the killed one's left and no temporary.
+TEST(Writes, TheNextExportFinishesAKilledOne) {
     if (!on_path("strace"))
         GTEST_SKIP() << "needs strace";
-    const Entries set = files_from_seed(777);
-    const TempDir dir;
-    write_entries(dir.path, set);
-    Launch how;
-    how.launcher = under_strace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
-                                 "inject=rename,renameat,renameat2:signal=KILL:when=5"});
-    const Outcome killed = run(dir.path, {"--export=icpc", "pkg"}, how);
-    EXPECT_NE(killed.status, 0);
-    const Entries left = tree(dir.path / "pkg");
-    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const auto &file) {
-        return file.first.find(".ratiogen-") != std::string::npos;
-    })) << "the killed export left no temporary file";
-    const Outcome next = run(dir.path, {"--export=icpc", "pkg"});
-    EXPECT_EQ(next.status, 0) << next.err;
-    Entries package = tree(dir.path / "pkg");
-    EXPECT_EQ(package.erase(metadata_name("icpc")), 1u);
-    EXPECT_EQ(package.erase(record_name), 1u);
-    EXPECT_EQ(package, exported(set, "icpc"));
+    const TempDir top;
+    const auto make_set = [&](const char *name, unsigned seed) {
+        fs::create_directory(top.path / name);
+        write_entries(top.path / name, files_from_seed(seed));
+        return top.path / name;
+    };
+    const fs::path older = make_set("older", 1), killed = make_set("killed", 2), next = make_set("next", 3);
+    // The journal's own rename, the first test's, one midway, the record's.
+    for (const int rename : {1, 2, 24, 44}) {
+        SCOPED_TRACE("killed at rename " + std::to_string(rename));
+        fs::remove_all(top.path / "pkg");
+        ASSERT_EQ(run(older, {"--export=icpc", "../pkg"}).status, 0);
+        Launch how;
+        const std::string at = "inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(rename);
+        how.launcher = under_strace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e", at});
+        EXPECT_EQ(run(killed, {"--export=icpc", "../pkg"}, how).status, 128 + SIGKILL);
+        const Outcome checked = run(top.path, {"--check=icpc", "pkg"});
+        EXPECT_EQ(checked.status, 1) << checked.out;
+        EXPECT_NE(checked.err.find(rename == 1 ? "a temporary file a stopped export left"
+                                               : "pkg/" + journal_name + ": an export was stopped midway"),
+                  std::string::npos)
+            << checked.err;
+        const Outcome exported_next = run(next, {"--export=icpc", "../pkg"});
+        EXPECT_EQ(exported_next.status, 0) << exported_next.err;
+        EXPECT_EQ(exported_next.err.find("ratiogen: note: ../pkg: an export was stopped midway") == 0,
+                  rename > 1)
+            << exported_next.err;
+        Entries package = tree(top.path / "pkg");
+        EXPECT_EQ(package.erase(metadata_name("icpc")), 1u);
+        EXPECT_EQ(package.erase(record_name), 1u);
+        EXPECT_EQ(package, exported(files_from_seed(3), "icpc"));
+        EXPECT_EQ(run(top.path, {"--check=icpc", "pkg"}).status, 0);
+    }
 }
 
 // Whether a process holds a shared flock on the file at path, as the

@@ -90,6 +90,9 @@ Entries hand_made(const std::string &format, int low, int high);
 // record in package: its layout, first number, platform and seed, and that it
 // lists exactly the files listed, each with the XXH3-128 checksum of its bytes.
 const std::string record_name = "ratiogen-export.txt";
+// The journal an export writes before its first rename and removes after
+// its last, under the package's directory.
+const std::string journal_name = "ratiogen-export-journal.txt";
 void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
                    const std::set<std::string> &listed);
 
