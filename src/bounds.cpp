@@ -81,3 +81,20 @@ std::string same_input_line(const SetPairs &tests, const std::function<std::stri
     const std::string groups = same_input_groups(tests, name);
     return groups.empty() ? "" : "same input: " + groups + "\n";
 }
+
+std::string beyond_draws_line(const SetPairs &inputs, const std::function<std::string(int)> &name) {
+    std::string named;
+    for (const auto &[index, pairs] : inputs) {
+        std::string value = pairs.size() >= count_modulus ? "n = " + std::to_string(pairs.size()) : "";
+        for (size_t i = 0; i < pairs.size() && value.empty(); i++) {
+            const auto [a, b] = pairs[i];
+            if (a > a_modulus)
+                value = "a = " + std::to_string(a);
+            else if (b / a > k_modulus)
+                value = "b = " + std::to_string(b) + ", above " + std::to_string(k_modulus) + "a";
+        }
+        if (!value.empty())
+            named += (named.empty() ? "" : ", ") + name(index) + " (" + value + ")";
+    }
+    return named.empty() ? "" : "beyond the draws' bounds: tests " + named + "\n";
+}

@@ -30,5 +30,10 @@ std::string same_input_groups(const SetPairs &tests, const std::function<std::st
 // 30". Empty where there are none.
 std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name);
 
+// The line that names the tests whose values lie past what a run draws,
+// each by name with the first such value: "beyond the draws' bounds: tests
+// 03 (n = 200), 07 (a = 25)". Empty where there are none.
+std::string beyond_draws_line(const SetPairs &inputs, const std::function<std::string(int)> &name);
+
 // Whether a set reaches every bound and has no two tests alike.
 bool covers(const SetPairs &tests);

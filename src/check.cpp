@@ -1,10 +1,12 @@
 #include "check.h"
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "bounds.h"
 #include "form.h"
+#include "hand_made.h"
 #include "os.h"
 #include "output.h"
 #include "platform.h"
@@ -73,24 +75,60 @@ std::string seed_of_the_files(const std::vector<TestResult> &as_read, const File
     return found && *found != given ? "; the files are seed " + std::to_string(*found) + "'s" : "";
 }
 
-// The table of the tests (none where quiet) and the lines under it, the
-// seed line last.
-std::string table_of(const std::vector<TestResult> &tests, const SetPairs &read, const std::string &seed_line,
-                     bool quiet, int &failed) {
+// A row of the table, the tests' as the set's are.
+std::string row(int N, const std::string &lines, const std::string &answer, const std::string &multiplier,
+                const std::string &result) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-4d %-5s %-6s %-10s %s\n", N, lines.c_str(), answer.c_str(),
+                  multiplier.c_str(), result.c_str());
+    return line;
+}
+
+// A hand-made test's row: its result says whose it is, and where its
+// answer file is missing, the answer an export writes for it.
+std::string hand_made_row(const HandMade &test) {
+    const JudgedTest &judged = test.judged;
+    const bool ok = !judged.input_fault && !judged.answer_fault;
+    const std::string missing = test.answer.exists || !ok
+                                    ? ""
+                                    : "; no " + out_name(test.number) + ": an export writes " + judged.answer;
+    return row(test.number, judged.lines, judged.answer, "-",
+               (ok ? "ok" : "FAILED") + (" (hand-made" + missing + ")"));
+}
+
+// The table of the tests (none where quiet), the hand-made ones in their
+// numbers' places, and the lines under it, the seed line last. The bounds'
+// and the inputs' lines cover the hand-made tests too.
+std::string table_of(const std::vector<TestResult> &tests, const std::vector<HandMade> &hand_made,
+                     SetPairs read, const std::string &seed_line, bool quiet, int &failed) {
     std::string table = quiet ? "" : "test lines answer multiplier result\n";
     failed = 0;
+    int hand_made_failed = 0;
+    auto next_hand_made = hand_made.begin();
+    const auto hand_made_before = [&](int N) {
+        for (; next_hand_made != hand_made.end() && next_hand_made->number < N; next_hand_made++) {
+            table += quiet ? "" : hand_made_row(*next_hand_made);
+            hand_made_failed +=
+                next_hand_made->judged.input_fault || next_hand_made->judged.answer_fault ? 1 : 0;
+            if (next_hand_made->judged.input_whole)
+                read[next_hand_made->number] = next_hand_made->judged.pairs;
+        }
+    };
     for (int N = first_test; N <= last_test; N++) {
+        hand_made_before(N);
         const TestResult &test = tests[N - first_test];
-        char line[128];
-        std::snprintf(line, sizeof line, "%-4d %-5s %-6s %-10s %s\n", N, test.lines.c_str(),
-                      test.answer.c_str(), test.multiplier.c_str(), test.ok() ? "ok" : "FAILED");
-        table += quiet ? "" : line;
+        table += quiet ? "" : row(N, test.lines, test.answer, test.multiplier, test.ok() ? "ok" : "FAILED");
         failed += test.ok() ? 0 : 1;
     }
-    return table + std::to_string(test_count) +
-           " tests checked: " + (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") +
-           "\n" + bounds_line(read) + same_input_line(read, [](int N) { return std::to_string(N); }) +
-           seed_line + "\n";
+    hand_made_before(std::numeric_limits<int>::max());
+    failed += hand_made_failed;
+    const std::string counted =
+        std::to_string(test_count) + " tests checked" +
+        (hand_made.empty() ? "" : " (and " + std::to_string(hand_made.size()) + " hand-made)");
+    const auto name = [](int N) { return std::to_string(N); };
+    return table + counted + ": " +
+           (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n" +
+           bounds_line(read) + same_input_line(read, name) + beyond_draws_line(read, name) + seed_line + "\n";
 }
 
 } // namespace
@@ -122,13 +160,18 @@ Checked check_set(const std::optional<unsigned> &seed, bool quiet) {
         report(in_name(N), tests[N - first_test].input_fault);
         report(out_name(N), tests[N - first_test].answer_fault);
     }
+    checked.hand_made = read_hand_made(stored_newline());
+    for (const HandMade &test : checked.hand_made) {
+        report(in_name(test.number), test.judged.input_fault);
+        report(out_name(test.number), test.judged.answer_fault);
+    }
     std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
     // Where the files are not the seed given's, the seed their times find is named too.
     if (seed && seed_line != "seed: " + std::to_string(*seed))
         seed_line += seed_of_the_files(as_read, checked.files, *seed);
     checked.inputs = inputs(tests);
     int failed = 0;
-    print(table_of(tests, checked.inputs, seed_line, quiet, failed));
+    print(table_of(tests, checked.hand_made, checked.inputs, seed_line, quiet, failed));
     checked.status = failed == 0 ? 0 : 1;
     checked.seed = seed_line.substr(seed_line.find(": ") + 2);
     return checked;

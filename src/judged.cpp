@@ -116,8 +116,11 @@ JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<
     return read;
 }
 
-JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, const std::string &input_name) {
-    JudgedTest test;
+namespace {
+
+// Judges an input file, filling in test's count, pairs and fault; returns
+// its answer, where its input is whole.
+std::optional<std::string> judge_input(const FileRead &input, bool crlf, JudgedTest &test) {
     PairTally tally;
     if (!input.failure.empty())
         test.input_fault = Fault{0, input.failure};
@@ -126,7 +129,7 @@ JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, con
             Fault{0, "too large to check: over " + std::to_string(largest_package_input >> 20) + " MiB"};
     else {
         TextLines lines(input.bytes);
-        const JudgedInput read = read_judged_input(lines, false, [&](int a, int b) {
+        const JudgedInput read = read_judged_input(lines, crlf, [&](int a, int b) {
             test.pairs.emplace_back(a, b);
             tally.add(a, b);
         });
@@ -135,18 +138,35 @@ JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, con
             test.lines = std::to_string(*read.count);
     }
     test.input_whole = !test.input_fault;
-    if (!answer.failure.empty()) {
+    return test.input_whole ? std::optional<std::string>(std::to_string(tally.largest())) : std::nullopt;
+}
+
+} // namespace
+
+JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, const std::string &input_name) {
+    JudgedTest test;
+    const std::optional<std::string> expected = judge_input(input, false, test);
+    if (!answer.failure.empty())
         test.answer_fault = Fault{0, answer.failure};
-        return test;
-    }
-    if (!test.input_whole)
-        return test;
-    const std::string expected = std::to_string(tally.largest());
-    if (answer.bytes == expected + "\n") {
-        test.answer = expected;
-        return test;
-    }
-    test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + expected +
-                                     ", then a newline, found " + quoted(answer.bytes)};
+    else if (expected && answer.bytes == *expected + "\n")
+        test.answer = *expected;
+    else if (expected)
+        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + *expected +
+                                         ", then a newline, found " + quoted(answer.bytes)};
+    return test;
+}
+
+JudgedTest judge_hand_made_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
+                                bool crlf) {
+    JudgedTest test;
+    const std::optional<std::string> expected = judge_input(input, crlf, test);
+    if (answer.exists && !answer.failure.empty())
+        test.answer_fault = Fault{0, answer.failure};
+    else if (expected && (!answer.exists || answer.bytes == *expected || answer.bytes == *expected + "\n" ||
+                          (crlf && answer.bytes == *expected + "\r\n")))
+        test.answer = *expected;
+    else if (expected)
+        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + *expected +
+                                         ", with or without a newline, found " + quoted(answer.bytes)};
     return test;
 }

@@ -57,3 +57,10 @@ struct JudgedTest {
 
 // Judges a test's two files; input_name names the input in a fault of the answer.
 JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, const std::string &input_name);
+
+// Judges a test a setter made by hand beside a set: its lines may end in CR
+// LF where crlf is set (the set's own line ending), and its answer file,
+// which may be missing (the answer is then the one computed), holds the
+// answer with or without one newline after it, as an editor leaves it.
+JudgedTest judge_hand_made_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
+                                bool crlf);

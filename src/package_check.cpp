@@ -56,26 +56,6 @@ std::map<std::string, std::string> seed_files(const Layout &layout, const Record
     return files;
 }
 
-// The tests whose values lie past what a run draws, named once each: "tests
-// 03 (n = 200), 07 (a = 25)". Empty where there are none.
-std::string beyond_draws(const std::vector<Row> &rows, const SetPairs &inputs) {
-    std::string named;
-    for (const auto &[index, pairs] : inputs) {
-        std::string value = pairs.size() >= count_modulus ? "n = " + std::to_string(pairs.size()) : "";
-        for (size_t i = 0; i < pairs.size() && value.empty(); i++) {
-            const auto [a, b] = pairs[i];
-            if (a > a_modulus)
-                value = "a = " + std::to_string(a);
-            else if (b / a > k_modulus)
-                value = "b = " + std::to_string(b) + ", above " + std::to_string(k_modulus) + "a";
-        }
-        if (!value.empty())
-            named +=
-                (named.empty() ? "" : ", ") + rows[static_cast<size_t>(index)].number + " (" + value + ")";
-    }
-    return named.empty() ? "" : "beyond the draws' bounds: tests " + named + "\n";
-}
-
 // Checks one test, naming its faults, with seed's files where the record
 // lists the test.
 Row check_test(const std::string &dir, const PackageTest &test, const Record &record,
@@ -204,7 +184,8 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
     }
     table += bounds_line(inputs) +
              same_input_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
-             beyond_draws(rows, inputs) + std::to_string(rows.size()) + " tests the judge will import: " +
+             beyond_draws_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
+             std::to_string(rows.size()) + " tests the judge will import: " +
              (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n";
     print(table);
     return failed == 0 ? 0 : 1;

@@ -773,4 +773,81 @@ TEST(Check, NamesTestsWithTheSameInput) {
     EXPECT_NE(made.out.find(same_input_line(copied)), std::string::npos) << made.out;
 }
 
+// The setter's tests beside the set, .1.in-.14.in and .36.in-.99.in, are
+// read as judges read a test: each a row in its number's place, its answer
+// file optional and taken with or without a newline, its lines ending in LF
+// or the set's newline, its values past the draws named and no fault. Other
+// names are nobody's business. The seed is still the set's.
+TEST(Check, ReadsTheHandMadeTestsBesideTheSet) {
+    const Entries set = files_from_seed(777);
+    ASSERT_EQ(same_input_line(set), "");
+    const Lines small = {{1, 2}, {3, 6}}, wide = {{30, 60}, {7, 7}}, last = {{2, 4}};
+    const auto lf = [](const Lines &lines) { return input_file(lines, Platform::Linux); };
+    const TempDir dir;
+    write_entries(dir.path, set);
+    write_entries(dir.path, {{in_name(1), lf(small)},
+                             {out_name(1), answer_file(small)},
+                             {in_name(14), lf(small)},
+                             {out_name(14), answer_file(small) + "\n"},
+                             {in_name(36), lf(wide)},
+                             {in_name(99), input_file(last)},
+                             {out_name(99), answer_file(last) + newline},
+                             {".0.in", "x"},
+                             {".100.in", "x"},
+                             {".7.txt", "x"}});
+    const auto row = [](int N, const Lines &lines, const std::string &note) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%-4d %-5zu %-6s %-10s ok (hand-made%s)", N, lines.size(),
+                      answer_file(lines).c_str(), "-", note.c_str());
+        return text + newline;
+    };
+    std::string table =
+        "test lines answer multiplier result" + newline + row(1, small, "") + row(14, small, "");
+    for (int N = first_test; N <= last_test; N++)
+        table += check_row(N, lines_of(set.at(in_name(N))));
+    table += row(36, wide, "; no .36.out: an export writes " + answer_file(wide)) + row(99, last, "") +
+             "21 tests checked (and 4 hand-made): all ok" + newline + bounds_line(set) +
+             "same input: tests 1 and 14" + newline + "beyond the draws' bounds: tests 36 (a = 30)" +
+             newline + "seed: 777" + newline;
+    const Outcome checked = run(dir.path, {"--check", "--seed", "777"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(checked.out, table);
+
+    struct Case {
+        std::string what;
+        Entries files;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {"a count with a leading zero",
+         {{in_name(3), "02\n1 2\n3 6\n"}},
+         ".3.in:1: expected the count of pairs, found \"02\""},
+        {"b no multiple of a",
+         {{in_name(3), "2\n1 2\n2 5\n"}},
+         ".3.in:3: expected b a multiple of 2, found \"2 5\""},
+        {"a wrong answer",
+         {{in_name(3), lf(small)}, {out_name(3), "5"}},
+         ".3.out: expected the answer of .3.in, 2, with or without a newline, found \"5\""},
+        {"an answer with two newlines",
+         {{in_name(40), lf(small)}, {out_name(40), "2\n\n"}},
+         ".40.out: expected the answer of .40.in, 2, with or without a newline, found \"2\\n\\n\""},
+    };
+    if (platform == Platform::Linux)
+        cases.push_back({"CR LF on Linux",
+                         {{in_name(3), input_file(small, Platform::Windows)}},
+                         ".3.in:1: a line ends with CR LF; judges read files whose lines end with LF"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir faulty;
+        write_entries(faulty.path, set);
+        write_entries(faulty.path, c.files);
+        const Outcome result = run(faulty.path, {"--check", "--seed", "777"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "ratiogen: " + c.err + newline);
+        EXPECT_NE(result.out.find("21 tests checked (and 1 hand-made): 1 FAILED"), std::string::npos)
+            << result.out;
+    }
+}
+
 } // namespace

@@ -72,14 +72,6 @@ std::map<std::pair<int, int>, int> reduced_counts(const Lines &lines) {
     return counts;
 }
 
-// The answer file for the lines: the largest count of one reduced pair.
-std::string answer_file(const Lines &lines) {
-    int answer = 0;
-    for (const auto &entry : reduced_counts(lines))
-        answer = std::max(answer, entry.second);
-    return std::to_string(answer);
-}
-
 // The C runtime's generator that the program under test draws from, seeded
 // as the program seeds it.
 std::function<int()> generator(unsigned seed, Platform of) {
@@ -93,6 +85,13 @@ std::function<int()> generator(unsigned seed, Platform of) {
 }
 
 } // namespace
+
+std::string answer_file(const Lines &lines) {
+    int answer = 0;
+    for (const auto &entry : reduced_counts(lines))
+        answer = std::max(answer, entry.second);
+    return std::to_string(answer);
+}
 
 Entries files_from_seed(unsigned seed, Platform of) {
     const std::function<int()> draw = generator(seed, of);

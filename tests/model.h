@@ -35,6 +35,10 @@ using Lines = std::vector<std::pair<int, int>>;
 std::string input_file(const Lines &lines, Platform of = platform);
 Lines lines_of(const std::string &input);
 
+// The answer of the lines as a run writes its answer file: the largest count
+// of one reduced pair, with no newline.
+std::string answer_file(const Lines &lines);
+
 // The row that a check of a whole, right test prints; the line that names
 // the bounds no test of the set reaches, but for the tests left out; and the
 // whole report of a check of a set of whole, right tests, ending in the seed

@@ -1,0 +1,26 @@
+#include "hand_made.h"
+
+#include "set.h"
+
+namespace {
+
+constexpr int highest_hand_made = 99;
+
+} // namespace
+
+bool hand_made_number(int N) { return N >= 1 && N <= highest_hand_made && (N < first_test || N > last_test); }
+
+std::vector<HandMade> read_hand_made(const std::string &newline) {
+    std::vector<HandMade> tests;
+    for (int N = 1; N <= highest_hand_made; N++) {
+        if (!hand_made_number(N))
+            continue;
+        FileRead input = read_at_most(in_name(N), largest_package_input);
+        if (!input.exists)
+            continue;
+        HandMade test{N, std::move(input), read_at_most(out_name(N), 1u << 20), {}};
+        test.judged = judge_hand_made_test(test.input, test.answer, in_name(N), newline == "\r\n");
+        tests.push_back(std::move(test));
+    }
+    return tests;
+}
