@@ -1,6 +1,8 @@
 #include "export.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -8,6 +10,8 @@
 #include "check.h"
 #include "checksum.h"
 #include "commit.h"
+#include "folders.h"
+#include "export_tests.h"
 #include "journal.h"
 #include "lock.h"
 #include "output.h"
@@ -20,38 +24,6 @@
 #include "set.h"
 
 namespace {
-
-// What an export writes into, and from: the package's directory, its
-// layout, the last export's record there, and the set's files as checked.
-struct Into {
-    const std::string &dir;
-    const Layout &layout;
-    const Record &earlier;
-    const Files &set;
-};
-
-// The path under the package's directory of test N's input or answer file,
-// test 15 numbered first.
-std::string exported_path(const Into &into, int N, bool input, int first) {
-    return name_of(into.layout, input ? into.layout.input : into.layout.answer, N - first_test + first);
-}
-
-// The bytes of test N's input or answer file in a package: LF line endings,
-// and a newline after the answer.
-std::string exported_bytes(const Into &into, int N, bool input) {
-    return input ? with_lf(into.set.at(in_name(N)).bytes, stored_newline())
-                 : into.set.at(out_name(N)).bytes + "\n";
-}
-
-// The files of the set's tests numbered from first, by their paths under
-// the package's directory, in the order they are written.
-std::vector<std::pair<std::string, std::string>> test_files(const Into &into, int first) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int N = first_test; N <= last_test; N++)
-        for (const bool input : {true, false})
-            files.emplace_back(exported_path(into, N, input, first), exported_bytes(into, N, input));
-    return files;
-}
 
 // What the package holds at the paths asked for, each read once however
 // many numberings are tried.
@@ -71,16 +43,18 @@ class PackageFiles {
 // Why the files of the tests numbered from first may not be written: one
 // line for each that is the setter's, up to most.
 std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFiles &package,
-                                          size_t most = 2 * static_cast<size_t>(test_count)) {
+                                          size_t most = std::numeric_limits<size_t>::max()) {
     std::vector<std::string> kept;
-    for (int N = first_test; N <= last_test && kept.size() < most; N++)
+    for (const ExportedTest &test : into.tests)
         for (const bool input : {true, false}) {
-            const std::string relative = exported_path(into, N, input, first);
+            if (kept.size() >= most)
+                return kept;
+            const std::string relative = exported_path(into, test, input, first);
             const std::optional<std::string> &there = package.at(relative);
             if (!there) // nothing there to keep
                 continue;
             const std::string why =
-                why_kept(into.dir, into.earlier, relative, there, exported_bytes(into, N, input));
+                why_kept(into.dir, into.earlier, relative, there, input ? test.input : test.answer);
             if (!why.empty())
                 kept.push_back(why);
         }
@@ -97,7 +71,10 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
     const Layout &layout = into.layout;
     std::optional<int> fitting;
     for (int first = layout.lowest; first <= largest_first; first++) {
-        if (count && needed_count(layout, first + test_count - 1) > *count)
+        std::optional<int> unused;
+        if (!numbered_outside(into, first, unused).empty())
+            continue;
+        if (count && needed_count(layout, package_number(into.tests.back().number, first)) > *count)
             break;
         if (files_in_the_way(into, first, package, 1).empty()) {
             fitting = first;
@@ -124,7 +101,7 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
 void require_count(const Into &into, const std::string &text, int first) {
     const Layout &layout = into.layout;
     const std::optional<int> count = metadata_count(layout, text);
-    const int last = first + test_count - 1, needed = needed_count(layout, last);
+    const int last = package_number(into.tests.back().number, first), needed = needed_count(layout, last);
     if (!layout.counts_tests() || (count && *count >= needed))
         return;
     const std::string name = layout.count_name;
@@ -152,9 +129,9 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
         require_count(into, *there, record.first);
         return false;
     }
-    const std::string text = there && !layout.counts_tests()
-                                 ? *there
-                                 : metadata_text(layout, package_name(into.dir), record.first);
+    const int last = counted_last(into, package_number(into.tests.back().number, record.first));
+    const std::string text =
+        there && !layout.counts_tests() ? *there : metadata_text(layout, package_name(into.dir), last);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
         changes.push_back({path, layout.metadata, text, there});
@@ -201,23 +178,34 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     refuse_linked_folders(dir, layout);
     if (const Layout *before = layout_named(earlier.layout))
         refuse_linked_folders(dir, *before);
-    const Into into{dir, layout, earlier, checked.files};
+    const std::vector<ExportedTest> tests = exported_tests(checked);
+    const Into into{dir, layout, earlier, tests};
+    std::optional<int> fits;
+    const std::string outside = numbered_outside(into, first, fits);
+    if (!outside.empty())
+        refuse(dir, {outside}, fits ? ": export with --first=" + std::to_string(*fits) : "",
+               "the folder's tests would be numbered outside the package's");
     PackageFiles package(dir);
     const std::vector<std::string> kept = files_in_the_way(into, first, package);
     if (!kept.empty()) {
-        const std::optional<int> fits = fitting_first(into, std::nullopt, package);
+        fits = fitting_first(into, std::nullopt, package);
         refuse(dir, kept,
                std::string(kept.size() > 1 ? ": move them" : ": move it") +
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
                "the setter's files stand where the export would write");
     }
-    Record record{layout.format, first, target == Platform::Windows ? "windows" : "linux",
-                  checked.seed,  {},    {}};
+    Record record{
+        layout.format, first, target == Platform::Windows ? "windows" : "linux", checked.seed, {}, {}, {}};
     std::vector<Change> changes;
-    for (const auto &[relative, bytes] : test_files(into, first)) {
-        record.files[relative] = checksum(bytes);
-        changes.push_back({under(dir, relative), relative, bytes, contents(under(dir, relative))});
-    }
+    for (const ExportedTest &test : tests)
+        for (const bool input : {true, false}) {
+            const std::string relative = exported_path(into, test, input, first);
+            const std::string &bytes = input ? test.input : test.answer;
+            record.files[relative] = checksum(bytes);
+            if (test.hand_made)
+                record.hand_made.insert(relative);
+            changes.push_back({under(dir, relative), relative, bytes, contents(under(dir, relative))});
+        }
     const bool new_metadata = plan_metadata(into, record, changes);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
@@ -229,12 +217,15 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     commit(changes, changed_folders(dir, layout, made), {journal_path(dir), dir, layout.format});
     remove_empty_folders(dir, earlier, record);
 
-    print(written_line(dir, layout, new_metadata));
+    print(written_line(dir, layout, tests.size(), new_metadata));
     for (const std::string &file : leftovers.kept)
         complain("note: " + file + " was changed after the last export: kept");
     // In the package's numbers, which the check's own line above does not use.
-    const std::string same = same_input_groups(checked.inputs, [&](int N) {
-        return name_of(layout, {"", ""}, N - first_test + first);
+    SetPairs inputs = checked.inputs;
+    for (const HandMade &test : checked.hand_made)
+        inputs[test.number] = test.judged.pairs;
+    const std::string same = same_input_groups(inputs, [&](int N) {
+        return name_of(layout, {"", ""}, package_number(N, first));
     });
     if (!same.empty())
         complain("note: same input in " + dir + "'s numbers: " + same +

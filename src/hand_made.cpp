@@ -24,3 +24,12 @@ std::vector<HandMade> read_hand_made(const std::string &newline) {
     }
     return tests;
 }
+
+std::string lf_input(const std::string &bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size(); at++)
+        if (bytes[at] != '\r' || at + 1 == bytes.size() || bytes[at + 1] != '\n')
+            text += bytes[at];
+    return text;
+}

@@ -24,3 +24,6 @@ struct HandMade {
 // The hand-made tests of the current directory, in the order of their
 // numbers, their lines ending in LF or in the set's own newline.
 std::vector<HandMade> read_hand_made(const std::string &newline);
+
+// A hand-made input as a package holds it: each line ending in LF.
+std::string lf_input(const std::string &bytes);

@@ -217,8 +217,8 @@ std::string name_of(const Layout &layout, const Named &file, int number) {
     return file.before + std::string(digits) + file.after;
 }
 
-std::string metadata_text(const Layout &layout, const std::string &name, int first) {
-    return layout.describe(printable(name), first + test_count - 1);
+std::string metadata_text(const Layout &layout, const std::string &name, int last) {
+    return layout.describe(printable(name), last);
 }
 
 std::optional<int> metadata_count(const Layout &layout, const std::string &text) {

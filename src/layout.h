@@ -34,8 +34,9 @@ struct Layout {
     bool counts_tests() const { return count_name != nullptr; }
 };
 
-// The largest number of test 15 in a package: 79 + 20 keeps two digits.
-constexpr int largest_first = 79;
+// The largest number of a test in a package, which keeps two digits, and
+// so of test 15: 79 + 20.
+constexpr int largest_number = 99, largest_first = largest_number - 20;
 
 // The layout of that name, or nullptr.
 const Layout *layout_named(const std::string &format);
@@ -46,11 +47,11 @@ std::string layout_names();
 // The file of the test numbered number, relative to the package's directory.
 std::string name_of(const Layout &layout, const Named &file, int number);
 
-// The metadata file of a package named name whose tests 15 to 35 are
-// numbered from first: its text, as the judge reads it, with LF line endings.
+// The metadata file of a package named name whose tests are numbered up to
+// last: its text, as the judge reads it, with LF line endings.
 // Each control character and each byte that is not UTF-8 in the name becomes _, so
 // that every judge's parser reads the file.
-std::string metadata_text(const Layout &layout, const std::string &name, int first);
+std::string metadata_text(const Layout &layout, const std::string &name, int last);
 
 // The count of tests that a metadata file's text gives, or none.
 std::optional<int> metadata_count(const Layout &layout, const std::string &text);

@@ -22,7 +22,10 @@ std::vector<std::vector<std::string>> groups_of(const Record &record) {
     std::vector<std::vector<std::string>> groups;
     std::set<std::string> grouped;
     if (const Layout *layout = layout_named(record.layout))
-        for (int number = record.first; number < record.first + test_count; number++) {
+        for (int number = layout->lowest; number < largest_first + test_count; number++) {
+            if (record.files.count(name_of(*layout, layout->input, number)) == 0 &&
+                record.files.count(name_of(*layout, layout->answer, number)) == 0)
+                continue;
             groups.push_back(
                 {name_of(*layout, layout->input, number), name_of(*layout, layout->answer, number)});
             grouped.insert(groups.back().begin(), groups.back().end());
@@ -63,6 +66,11 @@ std::string foreign_entry(const Record &record, const Layout &layout, const std:
         if (!written_by_exports(layout, relative)) {
             line = line_ending_in(text, "  " + relative);
             return "it lists " + relative + ", a file no export writes";
+        }
+    for (const std::string &relative : record.hand_made)
+        if (record.files.count(relative) == 0) {
+            line = line_ending_in(text, "hand-made: " + relative);
+            return "it names " + relative + " hand-made, a file it does not list";
         }
     return "";
 }

@@ -34,13 +34,15 @@ void report(const std::string &path, const Verdict &fault) {
         complain(path + (fault->line > 0 ? ":" + std::to_string(fault->line) : "") + ": " + fault->what);
 }
 
-// Where a file comes from, as the export's record has it.
+// Where a file comes from, as the export's record has it: the set, the
+// hand-made tests beside it, or the package's own.
 std::string origin_of(const Record &record, const std::string &relative, const FileRead &file) {
     const auto listed = record.files.find(relative);
     if (listed == record.files.end())
         return "hand-made";
-    return file.exists && file.failure.empty() && listed->second == checksum(file.bytes) ? "this set's"
-                                                                                         : "changed";
+    if (!file.exists || !file.failure.empty() || listed->second != checksum(file.bytes))
+        return "changed";
+    return record.hand_made.count(relative) != 0 ? "beside set" : "this set's";
 }
 
 // The files seed writes, as the package holds them where the record numbers

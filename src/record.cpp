@@ -39,6 +39,8 @@ std::string record_text(const Record &record) {
         text += "folder: " + folder + "\n";
     for (const auto &[path, sum] : record.files)
         text.append(sum).append("  ").append(path).append("\n");
+    for (const std::string &path : record.hand_made)
+        text += "hand-made: " + path + "\n";
     return text;
 }
 
@@ -72,6 +74,8 @@ std::optional<Record> parse_record(const std::string &text, std::string &fault, 
             record.seed = value;
         else if (key == "folder" && is_package_path(value))
             record.folders.push_back(value);
+        else if (key == "hand-made" && is_package_path(value))
+            record.hand_made.insert(value);
         else if (is_checksum(content.substr(0, checksum_size)) &&
                  content.compare(checksum_size, 2, "  ") == 0 &&
                  is_package_path(content.substr(checksum_size + 2)))

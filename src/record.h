@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Record {
     std::string seed;                         // the set's seed line, as the check gave it
     std::vector<std::string> folders;         // those that exports made, under the package's directory
     std::map<std::string, std::string> files; // each file written, by its path there: its checksum
+    std::set<std::string> hand_made;          // those of them from the hand-made tests beside the set
 };
 
 // The record as its file holds it, LF line endings.

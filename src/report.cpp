@@ -30,17 +30,23 @@ std::string numbers_of(const std::vector<PackageTest> &tests, size_t start, size
     return said;
 }
 
-// The tests imported, in runs of one origin: "01-14 not from this export,
-// 15-35 this set's".
+// Where a test the judge imports comes from, as the record has it.
+std::string origin_of(const PackageTest &test, const Record &record) {
+    if (record.files.count(test.input) == 0)
+        return "not from this export";
+    return record.hand_made.count(test.input) != 0 ? "hand-made beside the set" : "this set's";
+}
+
+// The tests imported, in runs of one origin: "01-14 hand-made beside the
+// set, 15-35 this set's".
 std::string origins(const std::vector<PackageTest> &tests, const Record &record) {
     std::string said;
     for (size_t start = 0; start < tests.size();) {
-        const bool ours = record.files.count(tests[start].input) != 0;
+        const std::string origin = origin_of(tests[start], record);
         size_t end = start;
-        while (end + 1 < tests.size() && (record.files.count(tests[end + 1].input) != 0) == ours)
+        while (end + 1 < tests.size() && origin_of(tests[end + 1], record) == origin)
             end++;
-        said += std::string(said.empty() ? ": " : ", ") + numbers_of(tests, start, end) +
-                (ours ? " this set's" : " not from this export");
+        said += std::string(said.empty() ? ": " : ", ") + numbers_of(tests, start, end) + " " + origin;
         start = end + 1;
     }
     return said;
@@ -78,11 +84,10 @@ void note_passed_over(const Layout &layout, const std::string &dir, const Import
 
 } // namespace
 
-std::string written_line(const std::string &dir, const Layout &layout, bool new_metadata) {
+std::string written_line(const std::string &dir, const Layout &layout, size_t tests, bool new_metadata) {
     const std::string input = under(dir, folder_of(layout.input.before)),
                       answer = under(dir, folder_of(layout.answer.before));
-    return std::to_string(test_count) + " tests written to " + input +
-           (answer == input ? "" : " and " + answer) +
+    return std::to_string(tests) + " tests written to " + input + (answer == input ? "" : " and " + answer) +
            (new_metadata ? ", and " + under(dir, layout.metadata) : "") + "\n";
 }
 

@@ -9,12 +9,12 @@
 
 // "21 tests written to pkg/data/secret", naming the metadata file too where
 // the export wrote it there first.
-std::string written_line(const std::string &dir, const Layout &layout, bool new_metadata);
+std::string written_line(const std::string &dir, const Layout &layout, size_t tests, bool new_metadata);
 
 // Reads the package in dir as its judge imports it and says, as the last
 // line on standard output, which tests it will import and whose
-// ("the judge will import 35 tests: 01-14 not from this export, 15-35 this
-// set's"), and on standard error, as notes, the files it passes over: where
+// ("the judge will import 35 tests: 01-14 hand-made beside the set, 15-35
+// this set's, 36 not from this export"), and on standard error, as notes, the files it passes over: where
 // it stops at a missing file, tests beyond the metadata's count, and tests
 // named otherwise than the judge reads them.
 void report_import(const Layout &layout, const std::string &dir, const Record &record);

@@ -934,4 +934,96 @@ TEST(Export, TouchesNothingButWhatExportsWrite) {
     }
 }
 
+// The hand-made tests beside the set go into the package with it, at the
+// folder's own numbers by default, each answer the one its input gives,
+// with LF: the judge imports all 36 in order, the metadata counts them, the
+// record lists them as hand-made, and a re-export removes one no longer
+// beside the set, as it does the set's. Numbers a package cannot hold
+// refuse the export, with the --first that fits.
+TEST(Export, CarriesTheHandMadeTestsBesideTheSet) {
+    const Entries set = files_from_seed(777);
+    std::map<int, Lines> hand_made;
+    Entries folder = set;
+    for (int N = 1; N <= 36; N = N == 14 ? 36 : N + 1) {
+        hand_made[N] = {{1, N + 1}, {2, 2 * (N + 1)}, {3, 3}};
+        folder[in_name(N)] = input_file(hand_made[N]);
+        if (N % 2 == 1) // the others' answers are the export's to give
+            folder[out_name(N)] = answer_file(hand_made[N]) + newline;
+    }
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const int first = default_first(format);
+        const auto number = [&](int N) { return number_name(format, N - first_test + first); };
+        const TempDir dir;
+        write_entries(dir.path, folder);
+        const Outcome result = run(dir.path, {"--export=" + format, "pkg"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("36 tests written to"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("the judge will import 36 tests: " + number(1) + "-" + number(14) +
+                                  " hand-made beside the set, " + number(15) + "-" + number(35) +
+                                  " this set's, " + number(36) + " hand-made beside the set" + newline),
+                  std::string::npos)
+            << result.out;
+        Entries expected = exported(set, format);
+        std::set<std::string> listed = {metadata_name(format)}, listed_hand_made;
+        for (const auto &[N, lines] : hand_made) {
+            const std::string input = test_path(format, true, N - first_test + first),
+                              answer = test_path(format, false, N - first_test + first);
+            expected[input] = input_file(lines, Platform::Linux);
+            expected[answer] = answer_file(lines) + "\n";
+            listed_hand_made.insert({input, answer});
+        }
+        for (const auto &file : expected)
+            listed.insert(file.first);
+        Entries package = tree(dir.path / "pkg");
+        EXPECT_EQ(package.erase(metadata_name(format)), 1u);
+        EXPECT_EQ(package.erase(record_name), 1u);
+        EXPECT_EQ(package, expected);
+        expect_record(dir.path / "pkg", format, first, "not found from the files' times", listed,
+                      listed_hand_made);
+        const Outcome checked = run(dir.path, {"--check=" + format, "pkg"});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_NE(checked.out.find("beside set ok"), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find("36 tests the judge will import: all ok"), std::string::npos)
+            << checked.out;
+
+        fs::remove(dir.path / in_name(36));
+        ASSERT_EQ(run(dir.path, {"--export=" + format, "pkg"}).status, 0);
+        EXPECT_FALSE(fs::exists(dir.path / "pkg" / test_path(format, true, 36 - first_test + first)));
+        EXPECT_NE(
+            run(dir.path, {"--check=" + format, "pkg"}).out.find("35 tests the judge will import: all ok"),
+            std::string::npos);
+
+        const Entries before = tree(dir.path);
+        const Outcome low =
+            run(dir.path, {"--export=" + format, "pkg", "--first=" + std::to_string(first - 1)});
+        EXPECT_EQ(low.status, 1);
+        EXPECT_EQ(low.err, "ratiogen: .1.in would be test " + std::to_string(first - 15) +
+                               ", below the judge's first, " + number_name(format, lowest_first(format)) +
+                               ": export with --first=" + std::to_string(first) + newline);
+        EXPECT_EQ(tree(dir.path), before);
+    }
+}
+
+// The metadata the export wrote counts the setter's tests that follow the
+// set's in the package, so that a re-export after them leaves none out.
+TEST(Export, CountsTheSettersTestsAfterTheSet) {
+    for (const std::string format : {"polygon", "cms"}) {
+        SCOPED_TRACE(format);
+        const TempDir dir;
+        write_entries(dir.path, files_from_seed(777));
+        ASSERT_EQ(
+            run(dir.path, {"--export=" + format, "pkg", "--first=" + std::to_string(lowest_first(format))})
+                .status,
+            0);
+        const int after = lowest_first(format) + 21;
+        write_tree(dir.path / "pkg", hand_made(format, after, after + 13));
+        const Outcome result =
+            run(dir.path, {"--export=" + format, "pkg", "--first=" + std::to_string(lowest_first(format))});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out.find("the judge will import 35 tests"), std::string::npos) << result.out;
+    }
+}
+
 } // namespace

@@ -47,7 +47,7 @@ TEST(Metadata, EachJudgeReadsTheName) {
         SCOPED_TRACE(name.given);
         const auto matches = [&](const std::string &format, int first, const std::string &text) {
             const Layout &layout = *layout_named(format);
-            return std::regex_match(metadata_text(layout, name.given, first),
+            return std::regex_match(metadata_text(layout, name.given, first + 20),
                                     std::regex(expected_metadata(layout.metadata, text, name.cms, 21)));
         };
         EXPECT_TRUE(matches("icpc", 15, name.yaml));
@@ -77,7 +77,7 @@ TEST(Metadata, TheCountItGives) {
     }
     // The text an export writes gives the count it wrote.
     for (const std::string format : {"cms", "polygon"})
-        EXPECT_EQ(metadata_count(*layout_named(format), metadata_text(*layout_named(format), "p", 14)),
+        EXPECT_EQ(metadata_count(*layout_named(format), metadata_text(*layout_named(format), "p", 34)),
                   format == "cms" ? 35 : 34);
 }
 

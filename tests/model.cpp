@@ -259,15 +259,19 @@ std::string number_name(const std::string &format, int number) {
 }
 
 void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
-                   const std::set<std::string> &listed) {
+                   const std::set<std::string> &listed, const std::set<std::string> &hand_made) {
     const Entries files = tree(package);
     ASSERT_EQ(files.count(record_name), 1u) << "no record in " << package;
     std::istringstream text(files.at(record_name));
     std::string line, header;
-    std::set<std::string> found;
+    std::set<std::string> found, found_hand_made;
     while (std::getline(text, line)) {
         if (line.empty() || line[0] == '#' || line.rfind("folder: ", 0) == 0)
             continue;
+        if (line.rfind("hand-made: ", 0) == 0) {
+            found_hand_made.insert(line.substr(11));
+            continue;
+        }
         if (line.size() > 34 && line.compare(32, 2, "  ") == 0) {
             const std::string path = line.substr(34);
             found.insert(path);
@@ -282,6 +286,7 @@ void expect_record(const fs::path &package, const std::string &format, int first
     EXPECT_EQ(header, "layout: " + format + "\nfirst: " + std::to_string(first) + "\nplatform: " +
                           (platform == Platform::Linux ? "linux" : "windows") + "\nseed: " + seed + "\n");
     EXPECT_EQ(found, listed);
+    EXPECT_EQ(found_hand_made, hand_made);
 }
 
 JudgeImport judge_import(const Entries &package, const std::string &dir, const std::string &format,

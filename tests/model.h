@@ -92,13 +92,14 @@ Entries hand_made(const std::string &format, int low, int high);
 
 // The export's record, by its path under the package's directory. Checks the
 // record in package: its layout, first number, platform and seed, and that it
-// lists exactly the files listed, each with the XXH3-128 checksum of its bytes.
+// lists exactly the files listed, each with the XXH3-128 checksum of its bytes,
+// those of the hand-made tests beside the set named so.
 const std::string record_name = "ratiogen-export.txt";
 // The journal an export writes before its first rename and removes after
 // its last, under the package's directory.
 const std::string journal_name = "ratiogen-export-journal.txt";
 void expect_record(const fs::path &package, const std::string &format, int first, const std::string &seed,
-                   const std::set<std::string> &listed);
+                   const std::set<std::string> &listed, const std::set<std::string> &hand_made = {});
 
 // What the layout's judge imports from a package (its files by their paths
 // under dir): the last line an export prints of it, whose tests are this

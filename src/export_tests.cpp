@@ -1,0 +1,62 @@
+#include "export_tests.h"
+
+#include <algorithm>
+
+#include "folders.h"
+#include "hand_made.h"
+#include "package.h"
+#include "platform.h"
+#include "set.h"
+
+std::vector<ExportedTest> exported_tests(const Checked &checked) {
+    std::vector<ExportedTest> tests;
+    for (const HandMade &test : checked.hand_made)
+        tests.push_back({test.number, lf_input(test.input.bytes), test.judged.answer + "\n", true});
+    for (int N = first_test; N <= last_test; N++)
+        tests.push_back({N, with_lf(checked.files.at(in_name(N)).bytes, stored_newline()),
+                         checked.files.at(out_name(N)).bytes + "\n", false});
+    std::sort(tests.begin(), tests.end(),
+              [](const ExportedTest &a, const ExportedTest &b) { return a.number < b.number; });
+    return tests;
+}
+
+int package_number(int N, int first) { return N - first_test + first; }
+
+std::string exported_path(const Into &into, const ExportedTest &test, bool input, int first) {
+    return name_of(into.layout, input ? into.layout.input : into.layout.answer,
+                   package_number(test.number, first));
+}
+
+std::string numbered_outside(const Into &into, int first, std::optional<int> &fits) {
+    const int lowest = package_number(into.tests.front().number, first),
+              highest = package_number(into.tests.back().number, first);
+    const auto named = [&](const ExportedTest &test, int number) {
+        return in_name(test.number) + " would be test " + std::to_string(number);
+    };
+    std::string fault;
+    fits = first;
+    if (lowest < into.layout.lowest) {
+        fits = first + into.layout.lowest - lowest;
+        fault = named(into.tests.front(), lowest) + ", below the judge's first, " +
+                name_of(into.layout, {"", ""}, into.layout.lowest);
+    } else if (highest > largest_number) {
+        fits = first - (highest - largest_number);
+        fault = named(into.tests.back(), highest) + ", past the last that a package's names hold, " +
+                std::to_string(largest_number);
+    }
+    // The tests may span more numbers than the package has.
+    if (package_number(into.tests.front().number, *fits) < into.layout.lowest ||
+        package_number(into.tests.back().number, *fits) > largest_number)
+        fits = std::nullopt;
+    return fault;
+}
+
+int counted_last(const Into &into, int last) {
+    const auto setters = [&](const Named &file) {
+        const std::string relative = name_of(into.layout, file, last + 1);
+        return into.earlier.files.count(relative) == 0 && exists(under(into.dir, relative));
+    };
+    while (last < largest_number && setters(into.layout.input) && setters(into.layout.answer))
+        last++;
+    return last;
+}
