@@ -53,12 +53,18 @@ bool judge_takes_name(const std::string &name) {
     return std::all_of(name.begin(), name.end(), [&](char c) { return word(c) || c == '.' || c == '-'; });
 }
 
-// icpc: every input of input's folder with its answer, in the order of the
-// names as text, numbered by their names after label ("sample/1"). A file
-// whose name the judge refuses is no test's.
-std::vector<PackageTest> read_every_test(const std::string &dir, const Named &input, const Named &answer,
-                                         const std::string &label, Import &import) {
-    const std::string folder = folder_of(input.before);
+// Whether path ends in end, with more before it.
+bool ends(const std::string &path, const std::string &end) {
+    return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+}
+
+// icpc: every input of the folder under dir with its answer, and the tests
+// of each folder in it, a test group, in the order of the names as text,
+// numbered by their names after label ("sample/1", "g1/01"). A file whose
+// name the judge refuses is no test's.
+void read_group(const std::string &dir, const std::string &folder, const Named &input, const Named &answer,
+                const std::string &label, Import &import, std::vector<PackageTest> &tests) {
+    const std::string input_end = input.after, answer_end = answer.after;
     std::vector<std::string> paths;
     for (const std::string &name : listing(under(dir, folder)))
         (judge_takes_name(name) ? paths : import.refused_names)
@@ -71,13 +77,13 @@ std::vector<PackageTest> read_every_test(const std::string &dir, const Named &in
     size_t widest = 0;
     for (const std::string &path : paths)
         widest = std::max(widest, digits_in(input, path).size());
-    const std::string input_end = input.after, answer_end = answer.after;
-    const auto ends = [](const std::string &path, const std::string &end) {
-        return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
-    };
-    std::vector<PackageTest> tests;
     for (const std::string &path : paths) {
         const bool is_input = ends(path, input_end), is_answer = ends(path, answer_end);
+        // A test group is a folder; a test's file is never one.
+        if (!is_input && !is_answer && is_folder(under(dir, path))) {
+            read_group(dir, path, input, answer, label + path.substr(folder.size() + 1) + "/", import, tests);
+            continue;
+        }
         const std::string stem = path.substr(0, path.size() - (is_input ? input_end : answer_end).size());
         if ((is_answer && !listed(stem + input_end)) || (is_input && !listed(stem + answer_end)))
             import.unpaired.emplace_back(path, stem + (is_input ? answer_end : input_end));
@@ -88,6 +94,14 @@ std::vector<PackageTest> read_every_test(const std::string &dir, const Named &in
             import.misnamed.push_back(path);
         tests.push_back({label + stem.substr(folder.size() + 1), path, stem + answer_end});
     }
+}
+
+// icpc: the tests of input's folder and of its test groups, in the judge's
+// order.
+std::vector<PackageTest> read_every_test(const std::string &dir, const Named &input, const Named &answer,
+                                         const std::string &label, Import &import) {
+    std::vector<PackageTest> tests;
+    read_group(dir, folder_of(input.before), input, answer, label, import, tests);
     return tests;
 }
 

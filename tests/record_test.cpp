@@ -13,7 +13,8 @@ namespace {
 const std::string sum = std::string(32, 'a');
 
 TEST(Record, ReadsBackWhatItWrites) {
-    Record written{"polygon", 1, "windows", "777 for 18 of 21 tests (not 15-17)", {"tests"}, {}};
+    Record written{"polygon", 1,  "windows",   "777 for 18 of 21 tests (not 15-17)",
+                   {"tests"}, {}, {"tests/01"}};
     written.files["tests/01"] = checksum("3\n4 12\n2 6\n5 35\n");
     written.files["tests/01.a"] = checksum("2\n");
     written.files["problem.xml"] = checksum("");
@@ -34,6 +35,7 @@ TEST(Record, ReadsBackWhatItWrites) {
         EXPECT_EQ(read->seed, written.seed);
         EXPECT_EQ(read->folders, written.folders);
         EXPECT_EQ(read->files, written.files);
+        EXPECT_EQ(read->hand_made, written.hand_made);
     }
 }
 
