@@ -65,8 +65,9 @@ std::vector<std::string> files_in_the_way(const Into &into, int first, PackageFi
 int needed_count(const Layout &layout, int last) { return last - layout.lowest + 1; }
 
 // The first number at which the export replaces none of the setter's files,
-// and that a setter's count covers where one is given: the lowest, or with a
-// count the highest it covers. None where none does.
+// the judge imports every test it writes, and that a setter's count covers
+// where one is given: the lowest, or with a count the highest it covers.
+// None where none does.
 std::optional<int> fitting_first(const Into &into, std::optional<int> count, PackageFiles &package) {
     const Layout &layout = into.layout;
     std::optional<int> fitting;
@@ -76,7 +77,7 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
             continue;
         if (count && needed_count(layout, package_number(into.tests.back().number, first)) > *count)
             break;
-        if (files_in_the_way(into, first, package, 1).empty()) {
+        if (files_in_the_way(into, first, package, 1).empty() && !foresee(into, first).missed) {
             fitting = first;
             if (!count)
                 break;
@@ -86,12 +87,15 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
 }
 
 // Refuses the export, naming what stops it, the last line with the way out,
-// and exits with 1, having written nothing, for the reason given.
-[[noreturn]] void refuse(const std::string &dir, const std::vector<std::string> &faults,
-                         const std::string &way_out, const std::string &reason) {
+// and exits with 1, having written nothing, for the reason given: the
+// folders it made are removed again.
+[[noreturn]] void refuse(const Into &into, const std::vector<std::string> &faults, const std::string &way_out,
+                         const std::string &reason) {
     for (size_t i = 0; i < faults.size(); i++)
         complain(faults[i] + (i + 1 < faults.size() ? "" : way_out));
-    print("nothing written to " + dir + ": " + reason + "\n");
+    for (auto folder = into.made.rbegin(); folder != into.made.rend(); folder++)
+        remove_folder(*folder);
+    print("nothing written to " + into.dir + ": " + reason + "\n");
     close_standard_output();
     std::exit(EXIT_FAILURE);
 }
@@ -107,7 +111,7 @@ void require_count(const Into &into, const std::string &text, int first) {
     const std::string name = layout.count_name;
     PackageFiles package(into.dir);
     const std::optional<int> fits = count ? fitting_first(into, count, package) : std::nullopt;
-    refuse(into.dir,
+    refuse(into,
            {under(into.dir, layout.metadata) +
             (count ? " says " + name + ": " + std::to_string(*count) : " gives no " + name) +
             ", and this export writes tests " + name_of(layout, {"", ""}, first) + " to " +
@@ -124,8 +128,7 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
     const Layout &layout = into.layout;
     const std::string path = under(into.dir, layout.metadata);
     const std::optional<std::string> there = contents(path);
-    const auto listed = into.earlier.files.find(layout.metadata);
-    if (there && (listed == into.earlier.files.end() || listed->second != checksum(*there))) {
+    if (!owns_metadata(into, there)) {
         require_count(into, *there, record.first);
         return false;
     }
@@ -136,6 +139,54 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
     if (there != text)
         changes.push_back({path, layout.metadata, text, there});
     return !there;
+}
+
+// The hand-made tests beside the set that fill the package's numbers given,
+// as a way out ("add the hand-made tests .1.in-.14.in beside the set"), or
+// "" where one is a number no hand-made test may have.
+std::string hand_made_way_out(const std::vector<int> &numbers, int first) {
+    std::string named;
+    for (size_t i = 0; i < numbers.size(); i++) {
+        const int N = numbers[i] - first + first_test;
+        if (!hand_made_number(N))
+            return "";
+        const bool follows = i > 0 && numbers[i] == numbers[i - 1] + 1,
+                   followed = i + 1 < numbers.size() && numbers[i + 1] == numbers[i] + 1;
+        if (!follows)
+            named += (named.empty() ? "" : ", ") + in_name(N);
+        else if (!followed)
+            named += "-" + in_name(N);
+    }
+    return "add the hand-made tests " + named + " beside the set";
+}
+
+// Refuses the export where the judge, reading the package as the export
+// would leave it, would not import every test it writes: it names where the
+// judge would stop, and the ways out that work from there.
+void require_every_test_imported(const Into &into, int first, PackageFiles &package) {
+    const Foreseen foreseen = foresee(into, first);
+    if (!foreseen.missed)
+        return;
+    const Layout &layout = into.layout;
+    const std::string judge = layout.judge ? layout.judge : "the judge";
+    const std::string missed = name_of(layout, {"", ""}, package_number(foreseen.missed->number, first));
+    const std::string fault = foreseen.import.stops_at.empty()
+                                  ? under(into.dir, exported_path(into, *foreseen.missed, true, first)) +
+                                        ": " + judge + " would not import it"
+                                  : under(into.dir, foreseen.import.stops_at) + ": missing, and " + judge +
+                                        " stops there, before test " + missed + " of this export";
+    std::vector<std::string> ways;
+    if (!foreseen.gaps.empty() && foreseen.gaps_fillable) {
+        const std::string hand_made = hand_made_way_out(foreseen.gaps, first);
+        if (!hand_made.empty())
+            ways.push_back(hand_made);
+    }
+    if (const std::optional<int> fits = fitting_first(into, std::nullopt, package))
+        ways.push_back("export with --first=" + std::to_string(*fits));
+    std::string way_out;
+    for (const std::string &way : ways)
+        way_out += (way_out.empty() ? ": " : ", or ") + way;
+    refuse(into, {fault}, way_out, judge + " would not import every test the export writes");
 }
 
 // Removes the temporaries that stopped exports left of any name an export
@@ -179,17 +230,17 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     if (const Layout *before = layout_named(earlier.layout))
         refuse_linked_folders(dir, *before);
     const std::vector<ExportedTest> tests = exported_tests(checked);
-    const Into into{dir, layout, earlier, tests};
+    const Into into{dir, layout, earlier, tests, made};
     std::optional<int> fits;
     const std::string outside = numbered_outside(into, first, fits);
     if (!outside.empty())
-        refuse(dir, {outside}, fits ? ": export with --first=" + std::to_string(*fits) : "",
+        refuse(into, {outside}, fits ? ": export with --first=" + std::to_string(*fits) : "",
                "the folder's tests would be numbered outside the package's");
     PackageFiles package(dir);
     const std::vector<std::string> kept = files_in_the_way(into, first, package);
     if (!kept.empty()) {
         fits = fitting_first(into, std::nullopt, package);
-        refuse(dir, kept,
+        refuse(into, kept,
                std::string(kept.size() > 1 ? ": move them" : ": move it") +
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
                "the setter's files stand where the export would write");
@@ -207,6 +258,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
             changes.push_back({under(dir, relative), relative, bytes, contents(under(dir, relative))});
         }
     const bool new_metadata = plan_metadata(into, record, changes);
+    require_every_test_imported(into, first, package);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 

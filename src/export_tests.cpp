@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "checksum.h"
 #include "folders.h"
 #include "hand_made.h"
+#include "ownership.h"
 #include "package.h"
 #include "platform.h"
 #include "set.h"
@@ -59,4 +61,61 @@ int counted_last(const Into &into, int last) {
     while (last < largest_number && setters(into.layout.input) && setters(into.layout.answer))
         last++;
     return last;
+}
+
+bool owns_metadata(const Into &into, const std::optional<std::string> &there) {
+    const auto listed = into.earlier.files.find(into.layout.metadata);
+    return !there || (listed != into.earlier.files.end() && listed->second == checksum(*there));
+}
+
+namespace {
+
+// The package in dir as the export numbered from first leaves it.
+PackageAfter package_after(const Into &into, int first) {
+    const Layout &layout = into.layout;
+    std::map<std::string, std::string> written;
+    Record now;
+    for (const ExportedTest &test : into.tests)
+        for (const bool input : {true, false}) {
+            const std::string relative = exported_path(into, test, input, first);
+            written[relative] = input ? test.input : test.answer;
+            now.files[relative] = "";
+        }
+    const std::optional<std::string> there = contents(under(into.dir, layout.metadata));
+    if (owns_metadata(into, there))
+        written[layout.metadata] =
+            there && !layout.counts_tests()
+                ? *there
+                : metadata_text(layout, package_name(into.dir),
+                                counted_last(into, package_number(into.tests.back().number, first)));
+    std::set<std::string> removed;
+    for (const Change &change : earlier_files(into.dir, into.earlier, now, layout.metadata).removals)
+        removed.insert(change.relative);
+    return {into.dir, std::move(written), std::move(removed)};
+}
+
+} // namespace
+
+Foreseen foresee(const Into &into, int first) {
+    const PackageAfter after = package_after(into, first);
+    Foreseen foreseen{read_as_judge(into.layout, after), std::nullopt, {}};
+    std::set<std::string> imported;
+    for (const PackageTest &test : foreseen.import.tests)
+        imported.insert(test.input);
+    for (const ExportedTest &test : into.tests)
+        if (imported.count(exported_path(into, test, true, first)) == 0) {
+            foreseen.missed = test;
+            break;
+        }
+    if (!foreseen.missed || !into.layout.counts_tests())
+        return foreseen;
+    for (int number = into.layout.lowest; number < package_number(foreseen.missed->number, first); number++) {
+        const bool input = after.has(name_of(into.layout, into.layout.input, number)),
+                   answer = after.has(name_of(into.layout, into.layout.answer, number));
+        if (input != answer) // a test of the setter's that lacks a file: theirs to mend
+            foreseen.gaps_fillable = false;
+        if (!input || !answer)
+            foreseen.gaps.push_back(number);
+    }
+    return foreseen;
 }

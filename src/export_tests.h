@@ -8,6 +8,7 @@
 
 #include "check.h"
 #include "layout.h"
+#include "package.h"
 #include "record.h"
 
 // A test as an export writes it: its number in the run's folder (15 to 35
@@ -20,12 +21,14 @@ struct ExportedTest {
 };
 
 // What an export writes into, and from: the package's directory, its
-// layout, the last export's record there, and the tests it writes.
+// layout, the last export's record there, the tests it writes, and the
+// folders it made for the directory, outermost first.
 struct Into {
     const std::string &dir;
     const Layout &layout;
     const Record &earlier;
     const std::vector<ExportedTest> &tests;
+    const std::vector<std::string> &made;
 };
 
 // The set's tests and the hand-made ones beside it, in the order of their
@@ -47,3 +50,20 @@ std::string numbered_outside(const Into &into, int first, std::optional<int> &fi
 // last: the setter's tests that follow it in the package too, each file of
 // theirs there and none of an earlier export's, which this one removes.
 int counted_last(const Into &into, int last);
+
+// Whether the metadata file, which holds there (none: not there), is the
+// program's to write: none is there, or the earlier export's as it wrote it.
+bool owns_metadata(const Into &into, const std::optional<std::string> &there);
+
+// What the judge will make of the package as an export numbered from first
+// leaves it: its import, the first test the export writes that it would not
+// import (none where it imports all), and before that test, the numbers of
+// the package whose files would be missing, and whether both files of each
+// are, so that tests of the folder could fill them.
+struct Foreseen {
+    Import import;
+    std::optional<ExportedTest> missed;
+    std::vector<int> gaps;
+    bool gaps_fillable = true;
+};
+Foreseen foresee(const Into &into, int first);

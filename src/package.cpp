@@ -12,16 +12,6 @@
 
 namespace {
 
-// The names in a folder of the package. A listing that fails is named with
-// the folder and the reason, and ends the program: it is no empty folder.
-std::vector<std::string> listing(const std::string &folder) {
-    std::string failure;
-    std::vector<std::string> names = folder_entries(folder, failure);
-    if (!failure.empty())
-        fail(folder, failure);
-    return names;
-}
-
 // The digits of a test file's name where it has the form of file's names
 // (what comes before the number, digits, what comes after), or "".
 std::string digits_in(const Named &file, const std::string &path) {
@@ -33,12 +23,13 @@ std::string digits_in(const Named &file, const std::string &path) {
     return digits.size() <= 6 && decimal(digits) ? digits : "";
 }
 
-// The test files of the layout in their folders, by their paths under dir.
-std::vector<std::string> test_files(const Layout &layout, const std::string &dir) {
+// The test files of the layout in their folders, by their paths under the
+// package's directory.
+std::vector<std::string> test_files(const Layout &layout, const PackageView &package) {
     std::set<std::string> folders = {folder_of(layout.input.before), folder_of(layout.answer.before)};
     std::vector<std::string> paths;
     for (const std::string &folder : folders)
-        for (const std::string &name : listing(under(dir, folder)))
+        for (const std::string &name : package.names_in(folder))
             paths.push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -58,15 +49,16 @@ bool ends(const std::string &path, const std::string &end) {
     return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
-// icpc: every input of the folder under dir with its answer, and the tests
+// icpc: every input of the folder with its answer, and the tests
 // of each folder in it, a test group, in the order of the names as text,
 // numbered by their names after label ("sample/1", "g1/01"). A file whose
 // name the judge refuses is no test's.
-void read_group(const std::string &dir, const std::string &folder, const Named &input, const Named &answer,
-                const std::string &label, Import &import, std::vector<PackageTest> &tests) {
+void read_group(const PackageView &package, const std::string &folder, const Named &input,
+                const Named &answer, const std::string &label, Import &import,
+                std::vector<PackageTest> &tests) {
     const std::string input_end = input.after, answer_end = answer.after;
     std::vector<std::string> paths;
-    for (const std::string &name : listing(under(dir, folder)))
+    for (const std::string &name : package.names_in(folder))
         (judge_takes_name(name) ? paths : import.refused_names)
             .push_back(std::string(folder).append("/").append(name));
     std::sort(paths.begin(), paths.end());
@@ -80,8 +72,9 @@ void read_group(const std::string &dir, const std::string &folder, const Named &
     for (const std::string &path : paths) {
         const bool is_input = ends(path, input_end), is_answer = ends(path, answer_end);
         // A test group is a folder; a test's file is never one.
-        if (!is_input && !is_answer && is_folder(under(dir, path))) {
-            read_group(dir, path, input, answer, label + path.substr(folder.size() + 1) + "/", import, tests);
+        if (!is_input && !is_answer && package.has_folder(path)) {
+            read_group(package, path, input, answer, label + path.substr(folder.size() + 1) + "/", import,
+                       tests);
             continue;
         }
         const std::string stem = path.substr(0, path.size() - (is_input ? input_end : answer_end).size());
@@ -98,31 +91,31 @@ void read_group(const std::string &dir, const std::string &folder, const Named &
 
 // icpc: the tests of input's folder and of its test groups, in the judge's
 // order.
-std::vector<PackageTest> read_every_test(const std::string &dir, const Named &input, const Named &answer,
+std::vector<PackageTest> read_every_test(const PackageView &package, const Named &input, const Named &answer,
                                          const std::string &label, Import &import) {
     std::vector<PackageTest> tests;
-    read_group(dir, folder_of(input.before), input, answer, label, import, tests);
+    read_group(package, folder_of(input.before), input, answer, label, import, tests);
     return tests;
 }
 
 // Polygon and CMS: from the lowest number up to the count, stopping at the
 // first file missing; the files past the count and those named otherwise
 // than the judge reads them are passed over.
-void read_counted_tests(const Layout &layout, const std::string &dir, Import &import) {
+void read_counted_tests(const Layout &layout, const PackageView &package, Import &import) {
     const int count = import.count.value_or(0);
     for (int number = layout.lowest; number < layout.lowest + count; number++) {
         const PackageTest test = {name_of(layout, {"", ""}, number), name_of(layout, layout.input, number),
                                   name_of(layout, layout.answer, number)};
         import.listed.push_back(test);
         for (const std::string &path : {test.input, test.answer})
-            if (import.stops_at.empty() && !exists(under(dir, path))) {
+            if (import.stops_at.empty() && !package.has(path)) {
                 import.stops_at = path;
                 import.stops_at_number = number;
             }
         if (import.stops_at.empty())
             import.tests.push_back(test);
     }
-    for (const std::string &path : test_files(layout, dir)) {
+    for (const std::string &path : test_files(layout, package)) {
         for (const Named *file : {&layout.input, &layout.answer}) {
             const std::string digits = digits_in(*file, path);
             if (digits.empty())
@@ -131,7 +124,7 @@ void read_counted_tests(const Layout &layout, const std::string &dir, Import &im
             // Each test past the count is named once: by its input, or by its
             // answer where it has none.
             const bool named_by_input =
-                file == &layout.input || !exists(under(dir, name_of(layout, layout.input, number)));
+                file == &layout.input || !package.has(name_of(layout, layout.input, number));
             if (name_of(layout, *file, number) != path)
                 import.misnamed.push_back(path);
             else if (number >= layout.lowest + count && named_by_input)
@@ -152,38 +145,25 @@ std::string with_lf(const std::string &input, const std::string &newline) {
     return text;
 }
 
-std::string folder_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-std::string under(const std::string &dir, const std::string &relative) {
-    size_t end = dir.size();
-    while (end > 1 && is_separator(dir[end - 1]))
-        end--;
-    // One separator in a path: the one dir was typed with.
-    const char separator = separator_in(dir);
-    std::string joined = dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : std::string(1, separator));
-    for (const char c : relative)
-        joined += c == '/' ? separator : c;
-    return joined;
+Import read_as_judge(const Layout &layout, const PackageView &package) {
+    Import import;
+    const std::optional<std::string> metadata = package.metadata(layout.metadata);
+    import.has_metadata = metadata.has_value();
+    if (metadata)
+        import.count = metadata_count(layout, *metadata);
+    if (layout.judge) {
+        read_counted_tests(layout, package, import);
+        return import;
+    }
+    import.tests = import.listed = read_every_test(package, layout.input, layout.answer, "", import);
+    if (layout.samples)
+        import.samples = read_every_test(package, {layout.samples, layout.input.after},
+                                         {layout.samples, layout.answer.after}, "sample/", import);
+    return import;
 }
 
 Import read_as_judge(const Layout &layout, const std::string &dir) {
-    Import import;
-    const FileRead metadata = read_at_most(under(dir, layout.metadata), 1 << 20);
-    import.has_metadata = metadata.exists && metadata.failure.empty();
-    if (import.has_metadata)
-        import.count = metadata_count(layout, metadata.bytes);
-    if (layout.judge) {
-        read_counted_tests(layout, dir, import);
-        return import;
-    }
-    import.tests = import.listed = read_every_test(dir, layout.input, layout.answer, "", import);
-    if (layout.samples)
-        import.samples = read_every_test(dir, {layout.samples, layout.input.after},
-                                         {layout.samples, layout.answer.after}, "sample/", import);
-    return import;
+    return read_as_judge(layout, PackageOnDisk(dir));
 }
 
 std::string package_name(const std::string &dir) {

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "layout.h"
-
-// The path of a file of the layout, under dir as it was typed.
-std::string under(const std::string &dir, const std::string &relative);
+#include "package_view.h"
 
 // An input file of a set whose lines end in newline, as judges read it:
 // every line ending in LF.
 std::string with_lf(const std::string &input, const std::string &newline);
-
-// The folder a path under the package's directory lies in, "" for the
-// directory itself.
-std::string folder_of(const std::string &path);
 
 // The test of a package: its number as the package names it ("01"), and its
 // files' paths under the package's directory.
@@ -54,6 +48,8 @@ std::string refused_name(const std::string &path, const std::string &dir);
 // names as text, and the samples' the same way; Polygon and CMS the tests
 // numbered from the lowest up to the metadata's count, stopping at the first
 // file missing.
+Import read_as_judge(const Layout &layout, const PackageView &package);
+// The same of the package on disk in dir.
 Import read_as_judge(const Layout &layout, const std::string &dir);
 
 // The package's name for its metadata: the last component of dir, or of the

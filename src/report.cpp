@@ -53,14 +53,12 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
 }
 
 // The notes of the files the judge passes over.
-void note_passed_over(const Layout &layout, const std::string &dir, const Import &import, int first) {
+void note_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
     const std::string judge = layout.judge ? layout.judge : "the judge";
+    // Never before the export's tests, which an export that foresees it refuses.
     if (!import.stops_at.empty())
-        complain("note: " + under(dir, import.stops_at) + " is missing, and " + judge + " stops there, " +
-                 (import.stops_at_number < first
-                      ? "before this set's tests: add the tests before it, or export with --first=" +
-                            std::to_string(layout.lowest)
-                      : "after this set's tests"));
+        complain("note: " + under(dir, import.stops_at) + " is missing, and " + judge +
+                 " stops there, after this set's tests");
     for (const std::string &path : import.beyond_count)
         complain("note: " + under(dir, path) + " is beyond " + layout.metadata + "'s " + layout.count_name +
                  ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
@@ -93,7 +91,7 @@ std::string written_line(const std::string &dir, const Layout &layout, size_t te
 
 void report_import(const Layout &layout, const std::string &dir, const Record &record) {
     const Import import = read_as_judge(layout, dir);
-    note_passed_over(layout, dir, import, record.first);
+    note_passed_over(layout, dir, import);
     // The samples too, which the judge imports first.
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.tests.begin(), import.tests.end());

@@ -91,8 +91,9 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         write_entries(dir.path, set);
         // Options may follow the directory, whose name may hold any character.
         const std::string package = "the package \u00fc";
-        const int first = default_first(format);
-        const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777"});
+        const int first = first_into_empty(format);
+        const std::string numbered = "--first=" + std::to_string(first);
+        const Outcome result = run(dir.path, {"--export=" + format, package, "-s", "777", numbered});
         expect_export_said(result, dir.path, package, format, first, report, true);
         const std::string metadata = expect_package(dir.path / package, set, format, first, "777");
         // Made as a run makes its files, not with a temporary file's own mode.
@@ -104,7 +105,7 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
             EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
         }
         // Again into the same package: the metadata file stays as it is.
-        const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777"});
+        const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777", numbered});
         expect_export_said(again, dir.path, package, format, first, report, false);
         EXPECT_EQ(expect_package(dir.path / package, set, format, first, "777"), metadata);
 
@@ -132,9 +133,9 @@ TEST(Export, ReplacesTheLastExportWhole) {
         int first;
     };
     const std::vector<Case> cases = {
-        {"cms", 14, "cms", 0},   {"cms", 0, "cms", 79},         {"icpc", 15, "icpc", 1},
-        {"icpc", 1, "icpc", 15}, {"polygon", 1, "polygon", 15}, {"polygon", 15, "polygon", 1},
-        {"icpc", 15, "cms", 0},  {"cms", 14, "polygon", 1},     {"polygon", 1, "icpc", 1},
+        {"cms", 0, "cms", 0},     {"icpc", 1, "icpc", 79},      {"icpc", 15, "icpc", 1},
+        {"icpc", 1, "icpc", 15},  {"polygon", 1, "polygon", 1}, {"icpc", 15, "cms", 0},
+        {"cms", 0, "polygon", 1}, {"polygon", 1, "icpc", 1},
     };
     const Entries older = files_from_seed(778), set = files_from_seed(777);
     for (const Case &c : cases) {
@@ -225,19 +226,24 @@ TEST(Export, NeverReplacesTheSettersFiles) {
         SCOPED_TRACE(format + ": an exported test changed since");
         const TempDir dir;
         write_entries(dir.path, set);
-        const int first = default_first(format);
-        ASSERT_EQ(run(dir.path, {"-e", format, "pkg"}).status, 0);
+        const int first = first_into_empty(format);
+        const std::string numbered = "--first=" + std::to_string(first);
+        const Outcome exported_first = run(dir.path, {"-e", format, "pkg", numbered});
+        ASSERT_EQ(exported_first.status, 0) << exported_first.err;
         const std::string changed = test_path(format, true, first + 7);
         write_entries(dir.path / "pkg", {{changed, "1\n2 4\n"}});
         const Entries before = tree(dir.path / "pkg");
-        const Outcome refused = run(dir.path, {"-e", format, "pkg"});
+        const Outcome refused = run(dir.path, {"-e", format, "pkg", numbered});
         EXPECT_EQ(refused.status, 1);
         EXPECT_NE(
             refused.err.find("ratiogen: pkg/" + changed + " was changed after the last export: move it"),
             std::string::npos)
             << refused.err;
         EXPECT_EQ(tree(dir.path / "pkg"), before);
-        // Numbered so that the export does not write it again: kept whole, and named.
+        // Numbered so that the export does not write it again: kept whole,
+        // and named (where the judge reads on past a gap).
+        if (format != "icpc")
+            continue;
         const int lowest = lowest_first(format);
         const Outcome kept = run(dir.path, {"-e", format, "pkg", "--first=" + std::to_string(lowest)});
         EXPECT_EQ(kept.status, 0) << kept.err;
@@ -265,7 +271,9 @@ TEST(Export, KeepsTheRestOfThePackage) {
         SCOPED_TRACE(format);
         const TempDir again;
         write_entries(again.path, set);
-        ASSERT_EQ(run(again.path, {"-e", format, "pkg"}).status, 0);
+        const int first = first_into_empty(format);
+        const std::string numbered = "--first=" + std::to_string(first);
+        ASSERT_EQ(run(again.path, {"-e", format, "pkg", numbered}).status, 0);
         write_entries(again.path, other);
         const auto temporary = [&](bool input, int number, const std::string &process) {
             const fs::path path = test_path(format, input, number);
@@ -280,10 +288,10 @@ TEST(Export, KeepsTheRestOfThePackage) {
                                            {temporary(true, 18, std::to_string(getpid())), "cut"},
                                            {temporary(false, 20, "1"), "cut"},
                                            {"." + record_name + ".ratiogen-7-0", "cut"}});
-        const Outcome replaced = run(again.path, {"-e", format, "-s", "778", "--", "pkg"});
-        expect_export_said(replaced, again.path, "pkg", format, default_first(format),
-                           check_report(other, "seed: 778"), false);
-        expect_package(again.path / "pkg", other, format, default_first(format), "778", setters);
+        const Outcome replaced = run(again.path, {"-e", format, "-s", "778", numbered, "--", "pkg"});
+        expect_export_said(replaced, again.path, "pkg", format, first, check_report(other, "seed: 778"),
+                           false);
+        expect_package(again.path / "pkg", other, format, first, "778", setters);
     }
 }
 
@@ -713,7 +721,7 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
 }
 
 // After writing, the judge's reading of the package is said: where it stops
-// at a missing file before this set's tests, tests beyond the count, names
+// at a missing file after this set's tests, tests beyond the count, names
 // outside its pattern.
 TEST(Export, SaysWhatTheJudgeWillImport) {
     const Entries set = files_from_seed(777);
@@ -726,35 +734,18 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
     };
     const std::string xml = "<problem><test-count>35</test-count></problem>\n";
     const std::vector<Case> cases = {
-        {"polygon with tests/01 alone",
-         "polygon",
-         {{"tests/01", "0\n"}, {"tests/01.a", "0\n"}},
-         "ratiogen: note: pkg/tests/02 is missing, and Polygon stops there, before this set's tests: add the "
-         "tests "
-         "before it, or export with --first=1",
-         "the judge will import 1 test: 01 not from this export"},
-        {"cms inputs 0 to 13 without outputs", "cms",
-         [] {
-             Entries inputs;
-             for (int number = 0; number < 14; number++)
-                 inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
-             return inputs;
+        {"tests beyond the setter's count", "polygon",
+         [&] {
+             Entries tests = hand_made("polygon", 1, 14);
+             tests.insert(
+                 {{"problem.xml", xml}, {"tests/36", "0\n"}, {"tests/36.a", "0\n"}, {"tests/37.a", "0\n"}});
+             return tests;
          }(),
-         "ratiogen: note: pkg/output/output0.txt is missing, and CMS stops there, before this set's tests: "
-         "add the "
-         "tests before it, or export with --first=0",
-         "the judge will import no tests"},
-        {"tests beyond the setter's count",
-         "polygon",
-         {{"problem.xml", xml}, {"tests/36", "0\n"}, {"tests/36.a", "0\n"}, {"tests/37.a", "0\n"}},
-         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
-         "tests "
-         "before it, or export with --first=1\n"
          "ratiogen: note: pkg/tests/36 is beyond problem.xml's test-count: 35, and Polygon will not import "
          "it\n"
          "ratiogen: note: pkg/tests/37.a is beyond problem.xml's test-count: 35, and Polygon will not import "
          "it",
-         "the judge will import no tests"},
+         "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
         {"a setter's count past this set's tests", "polygon",
          [&] {
              Entries tests = hand_made("polygon", 1, 14);
@@ -763,15 +754,15 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
          }(),
          "ratiogen: note: pkg/tests/36 is missing, and Polygon stops there, after this set's tests",
          "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
-        {"names outside Polygon's pattern",
-         "polygon",
-         {{"problem.xml", xml}, {"tests/1", "0\n"}, {"tests/1.a", "0\n"}},
-         "ratiogen: note: pkg/tests/01 is missing, and Polygon stops there, before this set's tests: add the "
-         "tests "
-         "before it, or export with --first=1\n"
+        {"names outside Polygon's pattern", "polygon",
+         [&] {
+             Entries tests = hand_made("polygon", 1, 14);
+             tests.insert({{"problem.xml", xml}, {"tests/1", "0\n"}, {"tests/1.a", "0\n"}});
+             return tests;
+         }(),
          "ratiogen: note: pkg/tests/1 is not imported: Polygon reads tests/01\n"
          "ratiogen: note: pkg/tests/1.a is not imported: Polygon reads tests/01.a",
-         "the judge will import no tests"},
+         "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
         {"a gap in the setter's numbers",
          "icpc",
          {{"data/secret/05.in", "0\n"},
@@ -1034,6 +1025,112 @@ TEST(Export, CountsTheSettersTestsAfterTheSet) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find("the judge will import 35 tests"), std::string::npos) << result.out;
+    }
+}
+
+// An export that the judge would not import whole writes nothing: it names
+// where the judge would stop, and the ways out that work from there, each
+// of which, followed as printed, exports.
+TEST(Export, RefusesWhatTheJudgeWouldNotImport) {
+    const Entries set = files_from_seed(777);
+    struct Case {
+        const char *what;
+        std::string format;
+        Entries package;      // the setter's, before the export
+        std::set<int> beside; // the hand-made tests beside the set
+        std::string err;
+    };
+    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    Entries cms_inputs;
+    for (int number = 0; number < 14; number++)
+        cms_inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
+    std::set<int> but_3 = {1, 2};
+    for (int N = 4; N <= 14; N++)
+        but_3.insert(N);
+    const std::vector<Case> cases = {
+        {"polygon into an empty folder",
+         "polygon",
+         {},
+         {},
+         "pkg/tests/01: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "tests "
+         ".1.in-.14.in beside the set, or export with --first=1"},
+        {"cms into an empty folder",
+         "cms",
+         {},
+         {},
+         "pkg/input/input0.txt: missing, and CMS stops there, before test 14 of this export: add the "
+         "hand-made "
+         "tests .1.in-.14.in beside the set, or export with --first=0"},
+        {"polygon with tests/01 alone",
+         "polygon",
+         {{"tests/01", "0\n"}, {"tests/01.a", "0\n"}},
+         {},
+         "pkg/tests/02: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "tests "
+         ".2.in-.14.in beside the set, or export with --first=2"},
+        {"the setter's count, and no tests before the set's",
+         "polygon",
+         {{"problem.xml", xml}},
+         {},
+         "pkg/tests/01: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "tests "
+         ".1.in-.14.in beside the set, or export with --first=1"},
+        {"cms inputs 0 to 13 without outputs",
+         "cms",
+         cms_inputs,
+         {},
+         "pkg/output/output0.txt: missing, and CMS stops there, before test 14 of this export"},
+        {"hand-made tests beside the set but .3.in",
+         "polygon",
+         {},
+         but_3,
+         "pkg/tests/03: missing, and Polygon stops there, before test 04 of this export: add the hand-made "
+         "tests "
+         ".3.in beside the set"},
+    };
+    const auto hand_made_input = [](int N) { return input_file({{1, N + 1}, {3, 3}}); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const auto prepare = [&](const std::set<int> &beside) {
+            fs::remove_all(dir.path);
+            fs::create_directories(dir.path);
+            write_entries(dir.path, set);
+            for (const int N : beside)
+                write_entries(dir.path, {{in_name(N), hand_made_input(N)}});
+            if (!c.package.empty())
+                write_tree(dir.path / "pkg", c.package);
+        };
+        prepare(c.beside);
+        const Entries before = tree(dir.path);
+        const Outcome refused = run(dir.path, {"-e", c.format, "pkg"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "ratiogen: " + c.err + newline);
+        const std::string judge = c.format == "cms" ? "CMS" : "Polygon";
+        const std::string last =
+            "nothing written to pkg: " + judge + " would not import every test the export writes" + newline;
+        EXPECT_EQ(refused.out.substr(refused.out.size() - std::min(refused.out.size(), last.size())), last);
+        EXPECT_EQ(tree(dir.path), before) << "an entry was touched";
+
+        // Each way out, followed as printed.
+        std::smatch found;
+        if (std::regex_search(c.err, found, std::regex("--first=([0-9]+)"))) {
+            prepare(c.beside);
+            const Outcome followed = run(dir.path, {"-e", c.format, "pkg", found[0].str()});
+            EXPECT_EQ(followed.status, 0) << found[0] << ": " << followed.err;
+        }
+        if (std::regex_search(c.err, found,
+                              std::regex("add the hand-made tests \\.([0-9]+)\\.in(-\\.([0-9]+)\\.in)?"))) {
+            std::set<int> beside = c.beside;
+            const int low = std::stoi(found[1]), high = found[3].matched ? std::stoi(found[3]) : low;
+            for (int N = low; N <= high; N++)
+                beside.insert(N);
+            prepare(beside);
+            const Outcome followed = run(dir.path, {"-e", c.format, "pkg"});
+            EXPECT_EQ(followed.status, 0) << found[0] << ": " << followed.err;
+            EXPECT_NE(followed.out.find("the judge will import"), std::string::npos);
+        }
     }
 }
 

@@ -207,6 +207,9 @@ const std::vector<std::string> formats = {"icpc", "polygon", "cms"};
 
 int default_first(const std::string &format) { return layouts.at(format).default_first; }
 int lowest_first(const std::string &format) { return layouts.at(format).lowest; }
+int first_into_empty(const std::string &format) {
+    return format == "icpc" ? default_first(format) : lowest_first(format);
+}
 
 Entries exported(const Entries &set, const std::string &format, std::optional<int> first) {
     const Layout &layout = layouts.at(format);

@@ -68,6 +68,11 @@ Entries files_from_seed(unsigned seed, Platform of = platform);
 // one.
 extern const std::vector<std::string> formats;
 int default_first(const std::string &format);
+// The number of test 15 that an export into an empty package takes: the
+// default where the judge reads every test by name, else the lowest, since
+// a judge that reads from the lowest number on would import none of a set
+// numbered after a gap.
+int first_into_empty(const std::string &format);
 int lowest_first(const std::string &format);
 Entries exported(const Entries &set, const std::string &format, std::optional<int> first = {});
 
