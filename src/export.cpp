@@ -161,20 +161,19 @@ std::string hand_made_way_out(const std::vector<int> &numbers, int first) {
 }
 
 // Refuses the export where the judge, reading the package as the export
-// would leave it, would not import every test it writes: it names where the
-// judge would stop, and the ways out that work from there.
+// would leave it, would not import every test it writes: it names the file
+// the judge's import would fail at, and the ways out that work from there.
 void require_every_test_imported(const Into &into, int first, PackageFiles &package) {
     const Foreseen foreseen = foresee(into, first);
     if (!foreseen.missed)
         return;
     const Layout &layout = into.layout;
     const std::string judge = layout.judge ? layout.judge : "the judge";
-    const std::string missed = name_of(layout, {"", ""}, package_number(foreseen.missed->number, first));
-    const std::string fault = foreseen.import.stops_at.empty()
+    const std::string fault = foreseen.import.fails_at.empty()
                                   ? under(into.dir, exported_path(into, *foreseen.missed, true, first)) +
                                         ": " + judge + " would not import it"
-                                  : under(into.dir, foreseen.import.stops_at) + ": missing, and " + judge +
-                                        " stops there, before test " + missed + " of this export";
+                                  : under(into.dir, foreseen.import.fails_at) + ": missing, and " + judge +
+                                        "'s import fails there, importing no test";
     std::vector<std::string> ways;
     if (!foreseen.gaps.empty() && foreseen.gaps_fillable) {
         const std::string hand_made = hand_made_way_out(foreseen.gaps, first);

@@ -107,9 +107,10 @@ Foreseen foresee(const Into &into, int first) {
             foreseen.missed = test;
             break;
         }
-    if (!foreseen.missed || !into.layout.counts_tests())
+    if (!foreseen.missed || foreseen.import.fails_at.empty())
         return foreseen;
-    for (int number = into.layout.lowest; number < package_number(foreseen.missed->number, first); number++) {
+    const int end = into.layout.lowest + foreseen.import.count.value_or(0);
+    for (int number = into.layout.lowest; number < end; number++) {
         const bool input = after.has(name_of(into.layout, into.layout.input, number)),
                    answer = after.has(name_of(into.layout, into.layout.answer, number));
         if (input != answer) // a test of the setter's that lacks a file: theirs to mend

@@ -57,9 +57,10 @@ bool owns_metadata(const Into &into, const std::optional<std::string> &there);
 
 // What the judge will make of the package as an export numbered from first
 // leaves it: its import, the first test the export writes that it would not
-// import (none where it imports all), and before that test, the numbers of
-// the package whose files would be missing, and whether both files of each
-// are, so that tests of the folder could fill them.
+// import (none where it imports all), and where its import would fail at a
+// missing file, the numbers up to its count whose files would be missing,
+// and whether both files of each are, so that tests of the folder could
+// fill them.
 struct Foreseen {
     Import import;
     std::optional<ExportedTest> missed;

@@ -98,23 +98,22 @@ std::vector<PackageTest> read_every_test(const PackageView &package, const Named
     return tests;
 }
 
-// Polygon and CMS: from the lowest number up to the count, stopping at the
-// first file missing; the files past the count and those named otherwise
-// than the judge reads them are passed over.
+// Polygon and CMS: from the lowest number up to the count, or none where a
+// file of those is missing; the files past the count and those named
+// otherwise than the judge reads them are passed over.
 void read_counted_tests(const Layout &layout, const PackageView &package, Import &import) {
     const int count = import.count.value_or(0);
+    std::vector<PackageTest> listed;
     for (int number = layout.lowest; number < layout.lowest + count; number++) {
         const PackageTest test = {name_of(layout, {"", ""}, number), name_of(layout, layout.input, number),
                                   name_of(layout, layout.answer, number)};
-        import.listed.push_back(test);
+        listed.push_back(test);
         for (const std::string &path : {test.input, test.answer})
-            if (import.stops_at.empty() && !package.has(path)) {
-                import.stops_at = path;
-                import.stops_at_number = number;
-            }
-        if (import.stops_at.empty())
-            import.tests.push_back(test);
+            if (import.fails_at.empty() && !package.has(path))
+                import.fails_at = path;
     }
+    if (import.fails_at.empty())
+        import.tests = listed;
     for (const std::string &path : test_files(layout, package)) {
         for (const Named *file : {&layout.input, &layout.answer}) {
             const std::string digits = digits_in(*file, path);
@@ -155,7 +154,7 @@ Import read_as_judge(const Layout &layout, const PackageView &package) {
         read_counted_tests(layout, package, import);
         return import;
     }
-    import.tests = import.listed = read_every_test(package, layout.input, layout.answer, "", import);
+    import.tests = read_every_test(package, layout.input, layout.answer, "", import);
     if (layout.samples)
         import.samples = read_every_test(package, {layout.samples, layout.input.after},
                                          {layout.samples, layout.answer.after}, "sample/", import);

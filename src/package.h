@@ -22,12 +22,12 @@ struct PackageTest {
 
 struct Import {
     std::vector<PackageTest> tests;   // what the judge imports, in its order
-    std::vector<PackageTest> listed;  // what its reading lists up to its count, files missing or not
     std::vector<PackageTest> samples; // icpc's samples, which it shows and does not judge
     std::optional<int> count;         // the metadata's count of tests, for a judge that reads one
     bool has_metadata = false;        // whether the metadata file is there
-    std::string stops_at;             // the missing file at which the judge's reading stops before the count
-    int stops_at_number = 0;          // the number of its test
+    // The first file missing up to the count, at which the judge's import
+    // fails whole, importing no test (its loaders cannot open it).
+    std::string fails_at;
     // Test files the judge passes over: numbered past the count, or named
     // otherwise than it reads them.
     std::vector<std::string> beyond_count, misnamed;
@@ -46,8 +46,8 @@ std::string refused_name(const std::string &path, const std::string &dir);
 // Reads the package in dir as the layout's judge imports it: icpc every
 // input file of the tests' folder that has its answer, in the order of their
 // names as text, and the samples' the same way; Polygon and CMS the tests
-// numbered from the lowest up to the metadata's count, stopping at the first
-// file missing.
+// numbered from the lowest up to the metadata's count, and none where a
+// file of those is missing, at which their import fails.
 Import read_as_judge(const Layout &layout, const PackageView &package);
 // The same of the package on disk in dir.
 Import read_as_judge(const Layout &layout, const std::string &dir);

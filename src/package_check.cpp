@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "record.h"
 #include "recovery.h"
+#include "report.h"
 #include "set.h"
 
 namespace {
@@ -157,8 +158,16 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
         print("no package in " + dir + ": it has no " + layout.metadata + ", which the judge needs\n");
         return 1;
     }
+    if (!import.fails_at.empty()) {
+        complain(under(dir, import.fails_at) + ": missing, and " +
+                 (layout.judge ? layout.judge : "the judge") + "'s import fails there, importing no test");
+        report_passed_over(layout, dir, import);
+        report_stopped_export(layout, dir, import);
+        print(imported_line(import, dir) + "\n");
+        return 1;
+    }
     std::vector<PackageTest> tests = import.samples;
-    tests.insert(tests.end(), import.listed.begin(), import.listed.end());
+    tests.insert(tests.end(), import.tests.begin(), import.tests.end());
     if (tests.empty()) {
         const bool uncounted = layout.counts_tests() && !import.count;
         print("no tests in " + dir + " as the judge reads it" +

@@ -55,10 +55,6 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
 // The notes of the files the judge passes over.
 void note_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
     const std::string judge = layout.judge ? layout.judge : "the judge";
-    // Never before the export's tests, which an export that foresees it refuses.
-    if (!import.stops_at.empty())
-        complain("note: " + under(dir, import.stops_at) + " is missing, and " + judge +
-                 " stops there, after this set's tests");
     for (const std::string &path : import.beyond_count)
         complain("note: " + under(dir, path) + " is beyond " + layout.metadata + "'s " + layout.count_name +
                  ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
@@ -89,14 +85,20 @@ std::string written_line(const std::string &dir, const Layout &layout, size_t te
            (new_metadata ? ", and " + under(dir, layout.metadata) : "") + "\n";
 }
 
+std::string imported_line(const Import &import, const std::string &dir) {
+    if (!import.fails_at.empty())
+        return "the judge will import no tests: its import fails at " + under(dir, import.fails_at) +
+               ", which is missing";
+    const size_t count = import.samples.size() + import.tests.size();
+    return "the judge will import " +
+           (count == 0 ? std::string("no tests") : std::to_string(count) + (count == 1 ? " test" : " tests"));
+}
+
 void report_import(const Layout &layout, const std::string &dir, const Record &record) {
     const Import import = read_as_judge(layout, dir);
     note_passed_over(layout, dir, import);
     // The samples too, which the judge imports first.
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.tests.begin(), import.tests.end());
-    const size_t count = tests.size();
-    print("the judge will import " +
-          (count == 0 ? std::string("no tests") : std::to_string(count) + (count == 1 ? " test" : " tests")) +
-          origins(tests, record) + "\n");
+    print(imported_line(import, dir) + origins(tests, record) + "\n");
 }

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "layout.h"
+#include "package.h"
 #include "record.h"
 
 // "21 tests written to pkg/data/secret", naming the metadata file too where
 // the export wrote it there first.
 std::string written_line(const std::string &dir, const Layout &layout, size_t tests, bool new_metadata);
+
+// What the judge will import, as a line begins: "the judge will import 35
+// tests", or no tests where its import fails ("...: its import fails at
+// pkg/tests/05, which is missing").
+std::string imported_line(const Import &import, const std::string &dir);
 
 // Reads the package in dir as its judge imports it and says, as the last
 // line on standard output, which tests it will import and whose

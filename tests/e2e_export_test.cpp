@@ -71,11 +71,10 @@ std::string expect_package(const fs::path &package, const Entries &set, const st
 // reads the package it left.
 void expect_export_said(const Outcome &result, const fs::path &top, const std::string &dir,
                         const std::string &format, int first, const std::string &report, bool new_metadata) {
-    const JudgeImport import =
-        judge_import(tree(top / dir), dir, format, exported_inputs(format, first), first);
+    const std::string import = judge_import(tree(top / dir), dir, format, exported_inputs(format, first));
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, report + written_line(dir, format, new_metadata) + import.line);
-    EXPECT_EQ(result.err, import.notes);
+    EXPECT_EQ(result.out, report + written_line(dir, format, new_metadata) + import);
+    EXPECT_EQ(result.err, "");
 }
 
 // A set exported into a judge's layout: a check first, as --check makes it,
@@ -265,8 +264,8 @@ TEST(Export, KeepsTheRestOfThePackage) {
     const Entries set = files_from_seed(777), other = files_from_seed(778);
     const std::map<std::string, std::string> setters_metadata = {
         {"icpc", "name: mine\n"},
-        {"polygon", "<problem><test-count>35</test-count></problem>\n"},
-        {"cms", "n_input: 35\n"}};
+        {"polygon", "<problem><test-count>21</test-count></problem>\n"},
+        {"cms", "n_input: 21\n"}};
     for (const std::string &format : formats) {
         SCOPED_TRACE(format);
         const TempDir again;
@@ -557,13 +556,13 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          {},
          "ratiogen: pkg/tests/04:1: a line ends with CR LF; judges read files whose lines end with LF",
          "35 tests the judge will import: 1 FAILED"},
-        {"a missing answer",
+        {"a missing answer, at which the judge's import fails",
          "polygon",
          polygon_tests,
          {{"tests/05.a", ""}},
          {},
-         "ratiogen: pkg/tests/05.a: No such file or directory",
-         "35 tests the judge will import: 1 FAILED"},
+         "ratiogen: pkg/tests/05.a: missing, and Polygon's import fails there, importing no test",
+         "the judge will import no tests: its import fails at pkg/tests/05.a, which is missing"},
         {"icpc names the judge refuses, which are no tests",
          "icpc",
          {{"data/secret/my test.in", "1\n2 4\n"},
@@ -745,14 +744,6 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
          "it\n"
          "ratiogen: note: pkg/tests/37.a is beyond problem.xml's test-count: 35, and Polygon will not import "
          "it",
-         "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
-        {"a setter's count past this set's tests", "polygon",
-         [&] {
-             Entries tests = hand_made("polygon", 1, 14);
-             tests["problem.xml"] = "<problem><test-count>40</test-count></problem>\n";
-             return tests;
-         }(),
-         "ratiogen: note: pkg/tests/36 is missing, and Polygon stops there, after this set's tests",
          "the judge will import 35 tests: 01-14 not from this export, 15-35 this set's"},
         {"names outside Polygon's pattern", "polygon",
          [&] {
@@ -1044,6 +1035,8 @@ TEST(Export, RefusesWhatTheJudgeWouldNotImport) {
     Entries cms_inputs;
     for (int number = 0; number < 14; number++)
         cms_inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
+    Entries count_40 = hand_made("polygon", 1, 14);
+    count_40["problem.xml"] = "<problem><test-count>40</test-count></problem>\n";
     std::set<int> but_3 = {1, 2};
     for (int N = 4; N <= 14; N++)
         but_3.insert(N);
@@ -1052,40 +1045,47 @@ TEST(Export, RefusesWhatTheJudgeWouldNotImport) {
          "polygon",
          {},
          {},
-         "pkg/tests/01: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "pkg/tests/01: missing, and Polygon's import fails there, importing no test: add the hand-made "
          "tests "
          ".1.in-.14.in beside the set, or export with --first=1"},
         {"cms into an empty folder",
          "cms",
          {},
          {},
-         "pkg/input/input0.txt: missing, and CMS stops there, before test 14 of this export: add the "
+         "pkg/input/input0.txt: missing, and CMS's import fails there, importing no test: add the "
          "hand-made "
          "tests .1.in-.14.in beside the set, or export with --first=0"},
         {"polygon with tests/01 alone",
          "polygon",
          {{"tests/01", "0\n"}, {"tests/01.a", "0\n"}},
          {},
-         "pkg/tests/02: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "pkg/tests/02: missing, and Polygon's import fails there, importing no test: add the hand-made "
          "tests "
          ".2.in-.14.in beside the set, or export with --first=2"},
         {"the setter's count, and no tests before the set's",
          "polygon",
          {{"problem.xml", xml}},
          {},
-         "pkg/tests/01: missing, and Polygon stops there, before test 15 of this export: add the hand-made "
+         "pkg/tests/01: missing, and Polygon's import fails there, importing no test: add the hand-made "
          "tests "
-         ".1.in-.14.in beside the set, or export with --first=1"},
+         ".1.in-.14.in beside the set"},
+        {"the setter's count past the tests",
+         "polygon",
+         count_40,
+         {},
+         "pkg/tests/36: missing, and Polygon's import fails there, importing no test: add the hand-made "
+         "tests "
+         ".36.in-.40.in beside the set"},
         {"cms inputs 0 to 13 without outputs",
          "cms",
          cms_inputs,
          {},
-         "pkg/output/output0.txt: missing, and CMS stops there, before test 14 of this export"},
+         "pkg/output/output0.txt: missing, and CMS's import fails there, importing no test"},
         {"hand-made tests beside the set but .3.in",
          "polygon",
          {},
          but_3,
-         "pkg/tests/03: missing, and Polygon stops there, before test 04 of this export: add the hand-made "
+         "pkg/tests/03: missing, and Polygon's import fails there, importing no test: add the hand-made "
          "tests "
          ".3.in beside the set"},
     };

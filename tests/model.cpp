@@ -292,13 +292,11 @@ void expect_record(const fs::path &package, const std::string &format, int first
     EXPECT_EQ(found_hand_made, hand_made);
 }
 
-JudgeImport judge_import(const Entries &package, const std::string &dir, const std::string &format,
-                         const std::set<std::string> &ours, int first) {
+std::string judge_import(const Entries &package, const std::string &dir, const std::string &format,
+                         const std::set<std::string> &ours) {
     const Layout &layout = layouts.at(format);
     const auto has = [&](const std::string &path) { return package.count(path) != 0; };
     std::vector<std::pair<std::string, bool>> imported; // each test's number, and whether it is ours
-    std::string notes;
-    const auto note = [&](const std::string &what) { notes += "ratiogen: note: " + what + newline; };
     if (layout.judge.empty()) {
         // The samples first ("sample/1"), then the secret tests, each folder's in the order of their names.
         for (const std::string &folder : {std::string("data/sample/"), layout.input_before})
@@ -319,15 +317,10 @@ JudgeImport judge_import(const Entries &package, const std::string &dir, const s
             const std::string input = test_path(format, true, number),
                               answer = test_path(format, false, number);
             const std::string missing = !has(input) ? input : !has(answer) ? answer : "";
-            if (!missing.empty()) {
-                note(std::string(dir).append("/").append(missing) + " is missing, and " + layout.judge +
-                     " stops there, " +
-                     (number < first
-                          ? "before this set's tests: add the tests before it, or export with --first=" +
-                                std::to_string(layout.lowest)
-                          : "after this set's tests"));
-                break;
-            }
+            // A file missing up to the count fails the judge's import whole.
+            if (!missing.empty())
+                return "the judge will import no tests: its import fails at " + dir + "/" + missing +
+                       ", which is missing" + newline;
             imported.emplace_back(number_name(format, number), ours.count(input) != 0);
         }
     }
@@ -358,7 +351,7 @@ JudgeImport judge_import(const Entries &package, const std::string &dir, const s
         line += imported[start].second ? " this set's" : " not from this export";
         start = end + 1;
     }
-    return {line + newline, notes};
+    return line + newline;
 }
 
 void expect_valid_test(const fs::path &dir, int N) {

@@ -108,13 +108,10 @@ void expect_record(const fs::path &package, const std::string &format, int first
 
 // What the layout's judge imports from a package (its files by their paths
 // under dir): the last line an export prints of it, whose tests are this
-// set's where their input is among ours, and the notes of where the judge
-// stops at a missing file, on standard error.
-struct JudgeImport {
-    std::string line, notes;
-};
-JudgeImport judge_import(const Entries &package, const std::string &dir, const std::string &format,
-                         const std::set<std::string> &ours, int first);
+// set's where their input is among ours; none where a file up to the
+// judge's count is missing, at which its import fails.
+std::string judge_import(const Entries &package, const std::string &dir, const std::string &format,
+                         const std::set<std::string> &ours);
 
 // Checks test N as the program must leave it: the input file's exact bytes and
 // ranges, and an answer file holding what the input's lines give.
