@@ -37,10 +37,12 @@ std::string temporary_for(const std::string &name) {
 namespace {
 
 // A new file written beside the one it is for, not yet flushed: its path and
-// its descriptor, open until it is.
+// its descriptor, open until it is; and the file it replaces or removes,
+// kept aside under a second name until the commit is whole.
 struct Temporary {
     std::string path;
     int file = -1;
+    std::string kept;
 };
 
 // Writes bytes into a new file beside path, opened as the program's own
@@ -89,9 +91,26 @@ std::string write_in_place(const std::string &path, const std::string &bytes) {
     return reason;
 }
 
-// Puts a file back as it was before its change. Returns the reason it could
-// not, or an empty string.
-std::string put_back(const Change &change) {
+// A second name, temporary, for the file a change replaces or removes, so
+// that a rename can put that very file back: its bytes, mode and times as
+// they were, with no space needed. "" where nothing is there or the file
+// system has no such links, where its bytes are written again instead.
+std::string keep_aside(const Change &change) {
+    for (unsigned attempt = 0; change.was; attempt++) {
+        const std::string kept = temporary_of(change.path, attempt);
+        if (link_new(change.path, kept) == 0)
+            return kept;
+        if (errno != EEXIST)
+            break;
+    }
+    return "";
+}
+
+// Puts a file back as it was before its change, from the file kept aside
+// where there is one. Returns the reason it could not, or an empty string.
+std::string put_back(const Change &change, const std::string &kept) {
+    if (!kept.empty())
+        return replace(kept, change.path);
     if (!change.was)
         return remove_file(change.path) ? "" : system_reason();
     return write_in_place(change.path, *change.was);
@@ -122,11 +141,12 @@ Journal journal_of(const std::vector<Change> &changes, const std::vector<Tempora
     for (size_t i = done; i < temporaries.size(); i++) {
         if (temporaries[i].file >= 0)
             close_file(temporaries[i].file);
-        if (!temporaries[i].path.empty() && !remove_file(temporaries[i].path))
-            reason += "; " + temporaries[i].path + " is left";
+        for (const std::string &left : {temporaries[i].path, temporaries[i].kept})
+            if (!left.empty() && !remove_file(left))
+                reason += "; " + left + " is left";
     }
     for (size_t i = done; i-- > 0;) {
-        const std::string failure = put_back(changes[i]);
+        const std::string failure = put_back(changes[i], temporaries[i].kept);
         if (!failure.empty())
             complain(changes[i].path + ": changed, and could not be put back as it was (" + failure + ")");
     }
@@ -151,6 +171,8 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
         if (!reason.empty())
             undo(changes, 0, temporaries, intent, changes[i].path, reason);
     }
+    for (size_t i = 0; i < changes.size(); i++)
+        temporaries[i].kept = keep_aside(changes[i]);
     // From here on, a kill leaves the journal: every file it names is on the disk.
     std::string reason =
         write_in_place(intent.path, journal_text(journal_of(changes, temporaries, intent.layout)));
@@ -175,6 +197,9 @@ void commit(const std::vector<Change> &changes, const std::vector<std::string> &
     reason = sync_folder(intent.folder);
     if (!reason.empty())
         fail(intent.folder, reason);
+    for (const Temporary &temporary : temporaries)
+        if (!temporary.kept.empty())
+            remove_file(temporary.kept);
 }
 
 void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names) {

@@ -27,8 +27,10 @@ struct Intent {
 // beside its own, flushes them to the disk, writes the journal, then renames
 // each over its file (replacing a symbolic link there, never following it)
 // or removes the file. Where a step fails, the files already changed are put
-// back, and the file and the reason are named, with each file that could not
-// be put back, and the program exits with 1. The folders' entries are
+// back (each old file itself, by a rename from a second name it was given
+// before, where the file system has such links), and the file and the reason
+// are named, with each file that could not be put back, and the program
+// exits with 1. The folders' entries are
 // flushed after, and the journal removed.
 void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders,
             const Intent &intent);

@@ -224,6 +224,14 @@ std::string replace(const std::string &from, const std::string &to) {
 
 bool remove_file(const std::string &path) { return _wunlink(wide(path).c_str()) == 0 || errno == ENOENT; }
 
+int link_new(const std::string &existing, const std::string &path) {
+    if (CreateHardLinkW(wide(path).c_str(), wide(existing).c_str(), nullptr))
+        return 0;
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EPERM;
+    return -1;
+}
+
 #else
 int create_new(const std::string &path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -234,5 +242,8 @@ std::string replace(const std::string &from, const std::string &to) {
 }
 
 bool remove_file(const std::string &path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+// link() names a symbolic link itself, not what it names.
+int link_new(const std::string &existing, const std::string &path) { return link(existing.c_str(), path.c_str()); }
 
 #endif

@@ -97,5 +97,10 @@ void close_file(int file);
 // the reason it could not, or an empty string.
 std::string replace(const std::string &from, const std::string &to);
 
+// Gives the file at existing (a symbolic link itself) a second name, path,
+// which must not exist yet. Returns 0, or -1 with errno set: EEXIST where
+// path exists, another where the file system has no such links.
+int link_new(const std::string &existing, const std::string &path);
+
 // Removes a file. Returns whether it is gone.
 bool remove_file(const std::string &path);

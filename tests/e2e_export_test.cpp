@@ -401,12 +401,15 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                               {"data/secret/35.ans", "write", "No space left on device"},
                                               {"data/secret/22.in", "rename", "Input/output error"},
                                               {"data/secret/35.in", "rename", "Input/output error"},
+                                              {"data/secret/35.in", "rename-unlinked", "Input/output error"},
                                               {"problem.yaml", "stat", "Input/output error"}}) {
         SCOPED_TRACE(std::string(fault).append(" fails at ").append(file));
         const TempDir dir, backing;
         write_entries(dir.path, files_from_seed(778));
         ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
         const Entries earlier = tree(backing.path / "pkg");
+        const fs::path first_file = backing.path / "pkg/data/secret/15.in";
+        const fs::file_time_type first_written = fs::last_write_time(first_file);
         write_entries(dir.path, set);
         Outcome result;
         std::string package;
@@ -423,6 +426,11 @@ TEST(Export, FailsNamingWhatStoppedIt) {
             EXPECT_EQ(result.err, std::string(named).append(reason).append(newline));
         }
         EXPECT_EQ(tree(backing.path / "pkg"), earlier);
+        // Put back as the very file it was, where the file system has hard
+        // links; else its bytes are written again.
+        if (fault == "rename") {
+            EXPECT_EQ(fs::last_write_time(first_file), first_written);
+        }
     }
     {
         // The files a first export had put in place before a rename failed are removed again.

@@ -95,9 +95,15 @@ int remove_file(const char *path) {
     return result(unlink(real(path).c_str()));
 }
 int rename_file(const char *from, const char *to, unsigned int) {
-    if (to == faulty_path && fault == "rename")
+    if (to == faulty_path && (fault == "rename" || fault == "rename-unlinked"))
         return -EIO;
     return result(rename(real(from).c_str(), real(to).c_str()));
+}
+// "rename-unlinked": a file system without hard links, as FAT is.
+int link_file(const char *from, const char *to) {
+    if (fault == "rename-unlinked")
+        return -EPERM;
+    return result(link(real(from).c_str(), real(to).c_str()));
 }
 
 int release(const char *, fuse_file_info *info) { return result(close(static_cast<int>(info->fh))); }
@@ -106,7 +112,7 @@ int release(const char *, fuse_file_info *info) { return result(close(static_cas
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|stat|lock\n",
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|rename-unlinked|stat|lock\n",
                      argv[0]);
         return 2;
     }
@@ -127,6 +133,7 @@ int main(int argc, char **argv) {
     operations.mkdir = make_directory;
     operations.unlink = remove_file;
     operations.rename = rename_file;
+    operations.link = link_file;
     // Without these the kernel keeps the locks itself, and never asks.
     if (fault == "lock") {
         operations.flock = refuse_flock;
