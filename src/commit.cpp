@@ -97,7 +97,7 @@ std::string write_in_place(const std::string &path, const std::string &bytes) {
 // system has no such links, where its bytes are written again instead.
 std::string keep_aside(const Change &change) {
     for (unsigned attempt = 0; change.was; attempt++) {
-        const std::string kept = temporary_of(change.path, attempt);
+        std::string kept = temporary_of(change.path, attempt);
         if (link_new(change.path, kept) == 0)
             return kept;
         if (errno != EEXIST)

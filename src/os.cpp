@@ -244,6 +244,8 @@ std::string replace(const std::string &from, const std::string &to) {
 bool remove_file(const std::string &path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 // link() names a symbolic link itself, not what it names.
-int link_new(const std::string &existing, const std::string &path) { return link(existing.c_str(), path.c_str()); }
+int link_new(const std::string &existing, const std::string &path) {
+    return link(existing.c_str(), path.c_str());
+}
 
 #endif

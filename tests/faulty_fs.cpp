@@ -112,7 +112,8 @@ int release(const char *, fuse_file_info *info) { return result(close(static_cas
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|rename-unlinked|stat|lock\n",
+        std::fprintf(stderr,
+                     "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|rename-unlinked|stat|lock\n",
                      argv[0]);
         return 2;
     }
