@@ -41,6 +41,8 @@ program_needs() {
     need cmake
     need g++
     need_header xxhash.h libxxhash-dev
+    need_header yaml.h libyaml-dev
+    need_header expat.h libexpat1-dev
 }
 
 release_needs() {
@@ -58,5 +60,6 @@ release_needs() {
     need faketime
     need rpmbuild rpm
     need python3
+    need dpkg-source dpkg-dev
     [ "$(id -u)" -eq 0 ] || need fakeroot
 }

@@ -14,6 +14,7 @@
 #include "folders.h"
 #include "journal.h"
 #include "lock.h"
+#include "metadata.h"
 #include "output.h"
 #include "ownership.h"
 #include "package.h"
@@ -104,9 +105,11 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
 // test the export writes, the export is refused.
 void require_count(const Into &into, const std::string &text, int first) {
     const Layout &layout = into.layout;
-    const std::optional<int> count = metadata_count(layout, text);
+    const MetadataReading reading = read_metadata(layout, text);
+    const std::optional<int> count = reading.count;
     const int last = package_number(into.tests.back().number, first), needed = needed_count(layout, last);
-    if (!layout.counts_tests() || (count && *count >= needed))
+    // A file the judge cannot read is named as the judge's import fails on it.
+    if (!layout.counts_tests() || reading.fault || (count && *count >= needed))
         return;
     const std::string name = layout.count_name;
     PackageFiles package(into.dir);
@@ -169,7 +172,9 @@ void require_every_test_imported(const Into &into, int first, PackageFiles &pack
         return;
     const Layout &layout = into.layout;
     const std::string judge = layout.judge ? layout.judge : "the judge";
-    const std::string fault = foreseen.import.fails_at.empty()
+    const std::string fault = foreseen.import.metadata_fault
+                                  ? metadata_fault(layout, into.dir, foreseen.import)
+                              : foreseen.import.fails_at.empty()
                                   ? under(into.dir, exported_path(into, *foreseen.missed, true, first)) +
                                         ": " + judge + " would not import it"
                                   : under(into.dir, foreseen.import.fails_at) + ": missing, and " + judge +

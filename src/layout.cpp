@@ -167,7 +167,6 @@ const Layout layouts[] = {
      "data/sample/",
      icpc_metadata,
      nullptr,
-     nullptr,
      nullptr},
     {"polygon",
      {"tests/", ""},
@@ -179,8 +178,7 @@ const Layout layouts[] = {
      nullptr,
      polygon_metadata,
      "Polygon",
-     "test-count",
-     "<test-count>"},
+     "test-count"},
     {"cms",
      {"input/input", ".txt"},
      {"output/output", ".txt"},
@@ -191,8 +189,7 @@ const Layout layouts[] = {
      nullptr,
      cms_metadata,
      "CMS",
-     "n_input",
-     "\nn_input:"},
+     "n_input"},
 };
 
 } // namespace
@@ -219,21 +216,4 @@ std::string name_of(const Layout &layout, const Named &file, int number) {
 
 std::string metadata_text(const Layout &layout, const std::string &name, int last) {
     return layout.describe(printable(name), last);
-}
-
-std::optional<int> metadata_count(const Layout &layout, const std::string &text) {
-    if (!layout.counts_tests())
-        return std::nullopt;
-    const std::string marked = "\n" + text; // so that a count on the first line follows a newline too
-    const size_t found = marked.find(layout.count_before);
-    if (found == std::string::npos)
-        return std::nullopt;
-    size_t at = found + std::string(layout.count_before).size();
-    while (at < marked.size() && marked[at] == ' ')
-        at++;
-    const size_t end = marked.find_first_not_of("0123456789", at);
-    const std::string digits = marked.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (digits.size() > 6 || !decimal(digits))
-        return std::nullopt;
-    return static_cast<int>(*decimal(digits));
 }

@@ -23,12 +23,12 @@ struct Layout {
     std::string (*describe)(const std::string &name, int last);
     // The judge that reads it, by name, for a note, where that judge reads
     // the tests from the lowest number up to a count in the metadata file,
-    // and stops at the first file missing: nullptr for one that reads every
+    // and fails whole at a file missing: nullptr for one that reads every
     // test file there is, in the order of their names as text.
     const char *judge;
-    // The metadata's count of tests, as a note names it ("n_input"), and the
-    // text it follows there.
-    const char *count_name, *count_before;
+    // The metadata's count of tests, as the file and a note name it
+    // ("n_input").
+    const char *count_name;
     // Whether the metadata file holds the package's count of tests, and so
     // is written anew when an export numbers them otherwise.
     bool counts_tests() const { return count_name != nullptr; }
@@ -52,6 +52,3 @@ std::string name_of(const Layout &layout, const Named &file, int number);
 // Each control character and each byte that is not UTF-8 in the name becomes _, so
 // that every judge's parser reads the file.
 std::string metadata_text(const Layout &layout, const std::string &name, int last);
-
-// The count of tests that a metadata file's text gives, or none.
-std::optional<int> metadata_count(const Layout &layout, const std::string &text);

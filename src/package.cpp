@@ -6,6 +6,7 @@
 
 #include "commit.h"
 #include "folders.h"
+#include "metadata.h"
 #include "os.h"
 #include "output.h"
 #include "text.h"
@@ -148,10 +149,24 @@ Import read_as_judge(const Layout &layout, const PackageView &package) {
     Import import;
     const std::optional<std::string> metadata = package.metadata(layout.metadata);
     import.has_metadata = metadata.has_value();
-    if (metadata)
-        import.count = metadata_count(layout, *metadata);
+    const MetadataReading reading = metadata ? read_metadata(layout, *metadata) : MetadataReading{};
+    import.metadata_fault = reading.fault;
+    import.metadata_notes = reading.notes;
+    // A file its parser or loader refuses fails the judge's import whole.
+    if (import.metadata_fault)
+        return import;
+    import.count = reading.count;
     if (layout.judge) {
         read_counted_tests(layout, package, import);
+        // The loader imports every other testset too, from a folder of its name.
+        for (const Testset &testset : reading.testsets)
+            for (int number = 1; number <= testset.count && import.fails_at.empty(); number++)
+                for (const std::string &path : {testset.name + "/" + name_of(layout, {"", ""}, number),
+                                                testset.name + "/" + name_of(layout, {"", ".a"}, number)})
+                    if (import.fails_at.empty() && !package.has(path))
+                        import.fails_at = path;
+        if (!import.fails_at.empty())
+            import.tests.clear();
         return import;
     }
     import.tests = read_every_test(package, layout.input, layout.answer, "", import);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "form.h"
 #include "layout.h"
 #include "package_view.h"
 
@@ -28,6 +29,11 @@ struct Import {
     // The first file missing up to the count, at which the judge's import
     // fails whole, importing no test (its loaders cannot open it).
     std::string fails_at;
+    // The metadata file's fault, where its judge's parser or loader refuses
+    // it, which fails the import whole; and what it reads otherwise than
+    // the text may suggest.
+    Verdict metadata_fault;
+    std::vector<std::string> metadata_notes;
     // Test files the judge passes over: numbered past the count, or named
     // otherwise than it reads them.
     std::vector<std::string> beyond_count, misnamed;

@@ -158,12 +158,19 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
         print("no package in " + dir + ": it has no " + layout.metadata + ", which the judge needs\n");
         return 1;
     }
+    for (const std::string &note : import.metadata_notes)
+        complain("note: " + under(dir, layout.metadata) + ": " + note);
+    if (import.metadata_fault) {
+        complain(metadata_fault(layout, dir, import));
+        print(imported_line(layout, import, dir) + "\n");
+        return 1;
+    }
     if (!import.fails_at.empty()) {
         complain(under(dir, import.fails_at) + ": missing, and " +
                  (layout.judge ? layout.judge : "the judge") + "'s import fails there, importing no test");
         report_passed_over(layout, dir, import);
         report_stopped_export(layout, dir, import);
-        print(imported_line(import, dir) + "\n");
+        print(imported_line(layout, import, dir) + "\n");
         return 1;
     }
     std::vector<PackageTest> tests = import.samples;

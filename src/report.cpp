@@ -55,6 +55,8 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
 // The notes of the files the judge passes over.
 void note_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
     const std::string judge = layout.judge ? layout.judge : "the judge";
+    for (const std::string &note : import.metadata_notes)
+        complain("note: " + under(dir, layout.metadata) + ": " + note);
     for (const std::string &path : import.beyond_count)
         complain("note: " + under(dir, path) + " is beyond " + layout.metadata + "'s " + layout.count_name +
                  ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
@@ -85,7 +87,17 @@ std::string written_line(const std::string &dir, const Layout &layout, size_t te
            (new_metadata ? ", and " + under(dir, layout.metadata) : "") + "\n";
 }
 
-std::string imported_line(const Import &import, const std::string &dir) {
+std::string metadata_fault(const Layout &layout, const std::string &dir, const Import &import) {
+    const std::string path = under(dir, layout.metadata);
+    return (import.metadata_fault->line > 0 ? path + ":" + std::to_string(import.metadata_fault->line)
+                                            : path) +
+           ": " + import.metadata_fault->what;
+}
+
+std::string imported_line(const Layout &layout, const Import &import, const std::string &dir) {
+    if (import.metadata_fault)
+        return "the judge will import no tests: its import fails at " + under(dir, layout.metadata) +
+               ", which it cannot read";
     if (!import.fails_at.empty())
         return "the judge will import no tests: its import fails at " + under(dir, import.fails_at) +
                ", which is missing";
@@ -100,5 +112,5 @@ void report_import(const Layout &layout, const std::string &dir, const Record &r
     // The samples too, which the judge imports first.
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.tests.begin(), import.tests.end());
-    print(imported_line(import, dir) + origins(tests, record) + "\n");
+    print(imported_line(layout, import, dir) + origins(tests, record) + "\n");
 }

@@ -15,7 +15,10 @@ std::string written_line(const std::string &dir, const Layout &layout, size_t te
 // What the judge will import, as a line begins: "the judge will import 35
 // tests", or no tests where its import fails ("...: its import fails at
 // pkg/tests/05, which is missing").
-std::string imported_line(const Import &import, const std::string &dir);
+std::string imported_line(const Layout &layout, const Import &import, const std::string &dir);
+
+// The metadata file's fault, as a message names it: "pkg/task.yaml:3: ...".
+std::string metadata_fault(const Layout &layout, const std::string &dir, const Import &import);
 
 // Reads the package in dir as its judge imports it and says, as the last
 // line on standard output, which tests it will import and whose

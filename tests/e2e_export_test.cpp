@@ -175,7 +175,9 @@ TEST(Export, NeverReplacesTheSettersFiles) {
     };
     Entries short_count = {{"task.yaml", "name: \"p\"\nn_input: 10\n"}};
     Entries enough_count = hand_made("polygon", 1, 14);
-    enough_count["problem.xml"] = "<problem><test-count>35</test-count></problem>\n";
+    enough_count["problem.xml"] =
+        "<problem><judging><testset "
+        "name=\"tests\"><test-count>35</test-count></testset></judging></problem>\n";
     const std::string not_recorded =
         " is not in pkg's export record (a hand-made test, or an export before 1.5.0)";
     const std::vector<Case> cases = {
@@ -264,7 +266,8 @@ TEST(Export, KeepsTheRestOfThePackage) {
     const Entries set = files_from_seed(777), other = files_from_seed(778);
     const std::map<std::string, std::string> setters_metadata = {
         {"icpc", "name: mine\n"},
-        {"polygon", "<problem><test-count>21</test-count></problem>\n"},
+        {"polygon", "<problem><judging><testset "
+                    "name=\"tests\"><test-count>21</test-count></testset></judging></problem>\n"},
         {"cms", "n_input: 21\n"}};
     for (const std::string &format : formats) {
         SCOPED_TRACE(format);
@@ -530,7 +533,8 @@ TEST(Export, NotesTestsWithTheSameInput) {
 // files; with a seed, the record's tests byte for byte that seed's.
 TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
     const Entries set = files_from_seed(777);
-    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    const std::string xml = "<problem><judging><testset "
+                            "name=\"tests\"><test-count>35</test-count></testset></judging></problem>\n";
     struct Case {
         const char *what;
         std::string format;
@@ -541,6 +545,12 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
     };
     Entries polygon_tests = hand_made("polygon", 1, 14);
     polygon_tests["problem.xml"] = xml;
+    // What CMS passes over where it reads a count of 17.
+    std::string beyond_17;
+    for (int number = 17; number <= 34; number++)
+        beyond_17 += std::string(number > 17 ? "\n" : "") + "ratiogen: pkg/input/input" +
+                     std::to_string(number) +
+                     ".txt: beyond task.yaml's n_input: 17, and CMS will not import it";
     const std::string input_19 = test_path("polygon", true, 19), answer_3 = test_path("polygon", false, 3);
     const std::vector<Case> cases = {
         {"hand-made 01 to 14 and an export from 15",
@@ -641,6 +651,44 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          "ratiogen: pkg/data/secret/g1/02.ans: expected the answer of pkg/data/secret/g1/02.in, 1, then a "
          "newline, found \"3\\n\"",
          "same input: tests g1/01 and g1/02\n23 tests the judge will import: 1 FAILED"},
+        {"a task.yaml that CMS's parser refuses",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "name: [x\n"}},
+         {},
+         "ratiogen: pkg/task.yaml:2: not YAML its judge reads: did not find expected ',' or ']'",
+         "the judge will import no tests: its import fails at pkg/task.yaml, which it cannot read"},
+        {"n_input given twice, of which CMS reads the last",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "n_input: 10\nn_input: 35\n"}},
+         {},
+         "ratiogen: note: pkg/task.yaml: n_input is given 2 times, and the judge reads the last",
+         "35 tests the judge will import: all ok"},
+        {"n_input 021, which YAML reads as 17",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "n_input: 021\n"}},
+         {},
+         beyond_17,
+         "17 tests the judge will import: 18 FAILED"},
+        {"a count in a comment, which XML leaves out",
+         "polygon",
+         polygon_tests,
+         {{"problem.xml", "<problem><judging><testset name=\"tests\"><!-- <test-count>35</test-count> -->"
+                          "<test-count>34</test-count></testset></judging></problem>\n"}},
+         {},
+         "ratiogen: pkg/tests/35: beyond problem.xml's test-count: 34, and Polygon will not import it",
+         "34 tests the judge will import: 1 FAILED"},
+        {"a pretests testset, which CMS's loader imports from its own folder",
+         "polygon",
+         polygon_tests,
+         {{"problem.xml",
+           "<problem><judging><testset name=\"tests\"><test-count>35</test-count></testset>"
+           "<testset name=\"pretests\"><test-count>2</test-count></testset></judging></problem>\n"}},
+         {},
+         "ratiogen: pkg/pretests/01: missing, and Polygon's import fails there, importing no test",
+         "the judge will import no tests: its import fails at pkg/pretests/01, which is missing"},
         {"values past the draws",
          "icpc",
          {{"data/secret/01.in", "2\n25 50\n3 3\n"}, {"data/secret/01.ans", "1\n"}},
@@ -665,7 +713,8 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
         std::vector<std::string> arguments = {"--check=" + c.format, "pkg"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const Outcome result = run(dir.path, arguments);
-        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+        const bool all_ok = c.last.size() >= 6 && c.last.compare(c.last.size() - 6, 6, "all ok") == 0;
+        EXPECT_EQ(result.status, all_ok ? 0 : 1);
         EXPECT_EQ(result.err,
                   c.err.empty() ? "" : std::regex_replace(c.err, std::regex("\n"), newline) + newline);
         const std::string last = std::regex_replace(c.last, std::regex("\n"), newline) + newline;
@@ -739,7 +788,8 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
         std::string notes; // on standard error; the last line of standard output follows
         std::string line;
     };
-    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    const std::string xml = "<problem><judging><testset "
+                            "name=\"tests\"><test-count>35</test-count></testset></judging></problem>\n";
     const std::vector<Case> cases = {
         {"tests beyond the setter's count", "polygon",
          [&] {
@@ -1039,12 +1089,14 @@ TEST(Export, RefusesWhatTheJudgeWouldNotImport) {
         std::set<int> beside; // the hand-made tests beside the set
         std::string err;
     };
-    const std::string xml = "<problem><test-count>35</test-count></problem>\n";
+    const std::string xml = "<problem><judging><testset "
+                            "name=\"tests\"><test-count>35</test-count></testset></judging></problem>\n";
     Entries cms_inputs;
     for (int number = 0; number < 14; number++)
         cms_inputs["input/input" + std::to_string(number) + ".txt"] = "0\n";
     Entries count_40 = hand_made("polygon", 1, 14);
-    count_40["problem.xml"] = "<problem><test-count>40</test-count></problem>\n";
+    count_40["problem.xml"] = "<problem><judging><testset "
+                              "name=\"tests\"><test-count>40</test-count></testset></judging></problem>\n";
     std::set<int> but_3 = {1, 2};
     for (int N = 4; N <= 14; N++)
         but_3.insert(N);

@@ -9,6 +9,7 @@
 
 #include "golden.h"
 #include "layout.h"
+#include "metadata.h"
 
 namespace {
 
@@ -56,25 +57,68 @@ TEST(Metadata, EachJudgeReadsTheName) {
     }
 }
 
-// The count a metadata file gives, as the judge reads it, wherever it stands.
+// The count a metadata file gives as the judge's own parsers and loader
+// read it, each row as CMS's loaders read it (checked with them): YAML 1.1's
+// forms of a number, then Python's int() of the value, the last of a key
+// given twice; XML's elements, not its text.
 TEST(Metadata, TheCountItGives) {
     struct Case {
         std::string format, text;
         std::optional<int> count;
+        bool fault; // whether the judge's import fails on the file
     };
+    const std::string tests = "<problem><judging><testset name=\"tests\">";
+    const std::string end = "</testset></judging></problem>";
     const std::vector<Case> cases = {
-        {"cms", "n_input: 35\n", 35},
-        {"cms", "name: \"x\"\nn_input:7\n", 7},
-        {"cms", "name: \"x\"\nmax_n_input: 9\n", std::nullopt},
-        {"cms", "name: \"x\"\n", std::nullopt},
-        {"polygon", "<problem><test-count>21</test-count></problem>", 21},
-        {"polygon", "<problem><test-count></test-count></problem>", std::nullopt},
-        {"icpc", "name: \"x\"\n", std::nullopt},
+        {"cms", "n_input: 35\n", 35, false},
+        {"cms", "name: \"x\"\nn_input: 021\n", 17, false}, // octal
+        {"cms", "n_input: 0x15\n", 21, false},
+        {"cms", "n_input: 0b101\n", 5, false},
+        {"cms", "n_input: 1_0\n", 10, false},
+        {"cms", "n_input: 08\n", 8, false}, // no octal: a string, which int() reads
+        {"cms", "n_input: \"21\"\n", 21, false},
+        {"cms", "n_input: '021'\n", 21, false},
+        {"cms", "n_input: 21.9\n", 21, false},
+        {"cms", "n_input: yes\n", 1, false},
+        {"cms", "n_input: 21\nn_input: 10\n", 10, false},
+        {"cms", "n_input: 0:21\n", std::nullopt, true},
+        {"cms", "n_input: ~\n", std::nullopt, true},
+        {"cms", "n_input: [21]\n", std::nullopt, true},
+        {"cms", "name: \"x\"\nn_input:7\n", std::nullopt, true}, // no key without ": "
+        {"cms", "name: [x\n", std::nullopt, true},
+        {"cms", "n_input: 3\n---\nn_input: 4\n", std::nullopt, true},
+        {"cms", "- 3\n", std::nullopt, true},
+        {"cms", "name: \"x\"\nmax_n_input: 9\n", std::nullopt, false},
+        {"polygon", tests + "<test-count>21</test-count>" + end, 21, false},
+        {"polygon", tests + "<test-count> 21\n</test-count>" + end, 21, false},
+        {"polygon", tests + "<!-- <test-count>21</test-count> --><test-count>5</test-count>" + end, 5, false},
+        {"polygon",
+         "<problem><judging><testset name=\"pretests\"><test-count>3</test-count></testset>" +
+             tests.substr(18) + "<test-count>21</test-count>" + end,
+         21, false},
+        {"polygon", tests + "<test-count></test-count>" + end, std::nullopt, true},
+        {"polygon", tests + "<test-count>0x15</test-count>" + end, std::nullopt, true},
+        {"polygon", "<problem><test-count>21</test-count></problem>", std::nullopt, true},
+        {"polygon", tests + "<test-count>21</test-count>", std::nullopt, true},
+        {"icpc", "name: \"x\"\n", std::nullopt, false},
+        {"icpc", "name: \"x\n", std::nullopt, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format + ": " + c.text);
+        const MetadataReading reading = read_metadata(*layout_named(c.format), c.text);
+        EXPECT_EQ(reading.fault.has_value(), c.fault) << (reading.fault ? reading.fault->what : "");
         EXPECT_EQ(metadata_count(*layout_named(c.format), c.text), c.count);
     }
+    // A key given twice is noted; another testset is the loader's to import too.
+    EXPECT_EQ(read_metadata(*layout_named("cms"), "n_input: 21\nn_input: 10\n").notes,
+              std::vector<std::string>{"n_input is given 2 times, and the judge reads the last"});
+    const MetadataReading pretests =
+        read_metadata(*layout_named("polygon"),
+                      "<problem><judging><testset "
+                      "name=\"pretests\"><test-count>3</test-count></testset></judging></problem>");
+    ASSERT_EQ(pretests.testsets.size(), 1u);
+    EXPECT_EQ(pretests.testsets[0].name, "pretests");
+    EXPECT_EQ(pretests.testsets[0].count, 3);
     // The text an export writes gives the count it wrote.
     for (const std::string format : {"cms", "polygon"})
         EXPECT_EQ(metadata_count(*layout_named(format), metadata_text(*layout_named(format), "p", 34)),

@@ -1,0 +1,333 @@
+#include "metadata.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <expat.h>
+#include <regex>
+#include <yaml.h>
+
+namespace {
+
+// The largest count taken: past any package's.
+constexpr long long largest_count = 1 << 30;
+
+// A value as the judges' YAML loader makes it of a scalar, as far as a
+// count goes: a whole number, a bool, a real number, a string, or nothing.
+struct Value {
+    enum Kind { Number, Bool, Real, Text, None, Other } kind = Other;
+    long long number = 0; // Number and Bool
+    double real = 0;
+    std::string text;
+};
+
+// A whole number in the YAML 1.1 forms, underscores and all: binary, octal,
+// decimal, hexadecimal and base 60. None for another text, or a value too
+// large to be a count.
+std::optional<long long> yaml_int(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+    long long sign = 1;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        sign = text[0] == '-' ? -1 : 1;
+        text.erase(0, 1);
+    }
+    int base = 10;
+    size_t start = 0;
+    if (text.compare(0, 2, "0b") == 0)
+        base = 2, start = 2;
+    else if (text.compare(0, 2, "0x") == 0)
+        base = 16, start = 2;
+    else if (text.size() > 1 && text[0] == '0' && text.find(':') == std::string::npos)
+        base = 8, start = 1;
+    long long value = 0;
+    long long digit_value = 0;
+    for (size_t i = start; i <= text.size(); i++) {
+        if (i == text.size() || text[i] == ':') { // base 60 takes each part as a digit
+            value = text.find(':') == std::string::npos ? digit_value : value * 60 + digit_value;
+            digit_value = 0;
+            continue;
+        }
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        const int digit = c >= 'a' ? c - 'a' + 10 : c - '0';
+        digit_value = digit_value * base + digit;
+        if (digit_value > largest_count || value > largest_count)
+            return std::nullopt;
+    }
+    return sign * value;
+}
+
+// A plain scalar as the loader resolves it by its text alone.
+Value resolve_plain(const std::string &text) {
+    static const std::regex bool_form(
+        "yes|Yes|YES|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF");
+    static const std::regex float_form(
+        "[-+]?([0-9][0-9_]*)\\.[0-9_]*([eE][-+][0-9]+)?|\\.[0-9_]+([eE][-+][0-9]+)?|"
+        "[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+\\.[0-9_]*|[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)");
+    static const std::regex int_form(
+        "[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+|"
+        "[-+]?[1-9][0-9_]*(:[0-5]?[0-9])+");
+    static const std::regex null_form("~|null|Null|NULL|");
+    Value value;
+    if (std::regex_match(text, bool_form)) {
+        value.kind = Value::Bool;
+        value.number =
+            std::strchr("yYtToO", text[0]) != nullptr && text != "off" && text != "Off" && text != "OFF";
+    } else if (std::regex_match(text, float_form)) {
+        value.kind = Value::Real;
+        std::string digits = text;
+        digits.erase(std::remove(digits.begin(), digits.end(), '_'), digits.end());
+        value.real = digits.find("nan") != std::string::npos || digits.find("NaN") != std::string::npos ||
+                             digits.find("NAN") != std::string::npos
+                         ? NAN
+                     : digits.find_first_of("iI") != std::string::npos
+                         ? (digits[0] == '-' ? -INFINITY : INFINITY)
+                         : std::strtod(digits.c_str(), nullptr);
+    } else if (std::regex_match(text, int_form)) {
+        const std::optional<long long> number = yaml_int(text);
+        value.kind = number ? Value::Number : Value::Other;
+        value.number = number.value_or(0);
+    } else if (std::regex_match(text, null_form)) {
+        value.kind = Value::None;
+    } else {
+        value.kind = Value::Text;
+        value.text = text;
+    }
+    return value;
+}
+
+// A scalar as the loader makes it: by an explicit tag where it has one, by
+// its text where it is plain, else a string.
+Value scalar_value(const yaml_event_t &event) {
+    const std::string text(reinterpret_cast<const char *>(event.data.scalar.value), event.data.scalar.length);
+    const char *tag = reinterpret_cast<const char *>(event.data.scalar.tag);
+    const std::string standard = "tag:yaml.org,2002:";
+    if (tag != nullptr && std::strcmp(tag, "!") != 0) {
+        const std::string named(tag);
+        if (named == standard + "str")
+            return {Value::Text, 0, 0, text};
+        if (named == standard + "int") {
+            const std::optional<long long> number = yaml_int(text);
+            return {number ? Value::Number : Value::Other, number.value_or(0), 0, ""};
+        }
+        return {};
+    }
+    if (event.data.scalar.plain_implicit)
+        return resolve_plain(text);
+    return {Value::Text, 0, 0, text};
+}
+
+// The whole number that CMS's loader takes of a value, as Python's int()
+// takes one: a bool as 0 or 1, a real number cut to its whole part, a
+// string of decimal digits (spaces around, a sign, single underscores
+// between digits); none for anything else.
+std::optional<long long> int_of(const Value &value) {
+    static const std::regex decimal_text("\\s*[-+]?[0-9](_?[0-9])*\\s*");
+    switch (value.kind) {
+    case Value::Number:
+    case Value::Bool:
+        return value.number;
+    case Value::Real:
+        if (!std::isfinite(value.real) || std::fabs(value.real) > largest_count)
+            return std::nullopt;
+        return static_cast<long long>(value.real);
+    case Value::Text: {
+        if (!std::regex_match(value.text, decimal_text))
+            return std::nullopt;
+        std::string digits;
+        for (const char c : value.text)
+            if ((c >= '0' && c <= '9') || c == '-')
+                digits += c;
+        return digits.size() > 10 ? std::nullopt : std::optional<long long>(std::stoll(digits));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Reads a YAML file as the judges' loader does: one document, a mapping at
+// its top; and the value of key there, the last where it is given twice.
+MetadataReading read_yaml(const std::string &text, const char *key) {
+    MetadataReading reading;
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    int depth = 0, documents = 0, times_given = 0;
+    bool expecting_key = true, taking = false, at_top_mapping = false;
+    std::optional<Value> value;
+    for (bool done = false; !done && !reading.fault;) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) {
+            reading.fault =
+                Fault{static_cast<int>(parser.problem_mark.line) + 1,
+                      std::string("not YAML its judge reads: ") + (parser.problem ? parser.problem : "")};
+            break;
+        }
+        const int line = static_cast<int>(event.start_mark.line) + 1;
+        switch (event.type) {
+        case YAML_STREAM_END_EVENT:
+            done = true;
+            break;
+        case YAML_DOCUMENT_START_EVENT:
+            if (++documents > 1)
+                reading.fault = Fault{line, "expected a single document, found another"};
+            break;
+        case YAML_MAPPING_START_EVENT:
+        case YAML_SEQUENCE_START_EVENT:
+            if (depth == 0)
+                at_top_mapping = event.type == YAML_MAPPING_START_EVENT;
+            else if (depth == 1 && expecting_key)
+                taking = false; // a key that is no scalar
+            else if (depth == 1 && taking)
+                value = Value{};
+            if (depth == 1)
+                expecting_key = !expecting_key;
+            depth++;
+            break;
+        case YAML_MAPPING_END_EVENT:
+        case YAML_SEQUENCE_END_EVENT:
+            depth--;
+            break;
+        case YAML_SCALAR_EVENT:
+        case YAML_ALIAS_EVENT:
+            if (depth == 1 && expecting_key) {
+                taking = event.type == YAML_SCALAR_EVENT &&
+                         std::string(reinterpret_cast<const char *>(event.data.scalar.value),
+                                     event.data.scalar.length) == key;
+                times_given += taking ? 1 : 0;
+            } else if (depth == 1 && taking)
+                value = event.type == YAML_SCALAR_EVENT ? scalar_value(event) : Value{};
+            if (depth == 1)
+                expecting_key = !expecting_key;
+            if (depth == 0)
+                at_top_mapping = false;
+            break;
+        default:
+            break;
+        }
+        yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+    if (reading.fault)
+        return reading;
+    if (!at_top_mapping) {
+        reading.fault = Fault{0, "expected a mapping of keys to values, as its judge reads one"};
+        return reading;
+    }
+    if (times_given > 1)
+        reading.notes.push_back(std::string(key) + " is given " + std::to_string(times_given) +
+                                " times, and the judge reads the last");
+    if (value) {
+        reading.count = int_of(*value);
+        if (!reading.count)
+            reading.fault = Fault{0, std::string(key) + " is no whole number its judge's loader can read"};
+    }
+    return reading;
+}
+
+// Polygon's problem.xml as CMS's loader reads it with a conforming XML
+// parser: under the root element, the first judging element; each element
+// in it a testset, by its name attribute; in each, the text of its first
+// test-count element, taken as Python's int() takes it.
+class PolygonXml {
+  public:
+    MetadataReading read(const std::string &text) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, start, end);
+        XML_SetCharacterDataHandler(parser, characters);
+        this->parser = parser;
+        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_ERROR &&
+            !reading.fault)
+            reading.fault =
+                Fault{static_cast<int>(XML_GetCurrentLineNumber(parser)),
+                      std::string("not XML its judge reads: ") + XML_ErrorString(XML_GetErrorCode(parser))};
+        XML_ParserFree(parser);
+        if (!reading.fault && !judging_seen)
+            reading.fault = Fault{0, "expected a judging element under the root, as CMS's loader reads one"};
+        return reading;
+    }
+
+  private:
+    static void start(void *self, const XML_Char *name, const XML_Char **attributes) {
+        static_cast<PolygonXml *>(self)->opened(name, attributes);
+    }
+    static void end(void *self, const XML_Char *) { static_cast<PolygonXml *>(self)->closed(); }
+    static void characters(void *self, const XML_Char *text, int length) {
+        PolygonXml &xml = *static_cast<PolygonXml *>(self);
+        if (xml.in_count)
+            xml.count_text.append(text, static_cast<size_t>(length));
+    }
+
+    void opened(const char *name, const char **attributes) {
+        depth++;
+        in_count = false; // the text of test-count ends at its first child
+        if (depth == 2 && !judging_seen && std::strcmp(name, "judging") == 0) {
+            judging_seen = in_judging = true;
+        } else if (depth == 3 && in_judging) {
+            testset = std::nullopt;
+            for (size_t i = 0; attributes[i] != nullptr; i += 2)
+                if (std::strcmp(attributes[i], "name") == 0)
+                    testset = attributes[i + 1];
+            if (!testset)
+                fail_at("expected a name for each testset, as CMS's loader reads one");
+            count_seen = false;
+        } else if (depth == 4 && in_judging && testset && !count_seen &&
+                   std::strcmp(name, "test-count") == 0) {
+            count_seen = in_count = true;
+            count_text.clear();
+        }
+    }
+
+    void closed() {
+        if (depth == 4 && in_judging && testset && count_seen && count_line == 0) {
+            count_line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+            Value value{Value::Text, 0, 0, count_text};
+            const std::optional<long long> count = int_of(value);
+            if (!count)
+                fail_at("the test-count of testset " + *testset +
+                        " is no whole number CMS's loader can read");
+            else if (*testset == "tests" && !reading.count)
+                reading.count = static_cast<int>(*count);
+            else if (*testset != "tests")
+                reading.testsets.push_back({*testset, static_cast<int>(*count)});
+        }
+        if (depth == 3 && in_judging && testset && !count_seen)
+            fail_at("expected a test-count in testset " + *testset + ", as CMS's loader reads one");
+        if (depth == 3)
+            count_line = 0;
+        if (depth == 2)
+            in_judging = false;
+        in_count = false;
+        depth--;
+    }
+
+    void fail_at(const std::string &what) {
+        if (!reading.fault)
+            reading.fault = Fault{static_cast<int>(XML_GetCurrentLineNumber(parser)), what};
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    XML_Parser parser = nullptr;
+    MetadataReading reading;
+    int depth = 0, count_line = 0;
+    bool judging_seen = false, in_judging = false, count_seen = false, in_count = false;
+    std::optional<std::string> testset;
+    std::string count_text;
+};
+
+} // namespace
+
+MetadataReading read_metadata(const Layout &layout, const std::string &text) {
+    const std::string name = layout.metadata;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+        return PolygonXml().read(text);
+    MetadataReading reading = read_yaml(text, layout.count_name ? layout.count_name : "");
+    if (!layout.counts_tests())
+        reading.count = std::nullopt;
+    return reading;
+}
+
+std::optional<int> metadata_count(const Layout &layout, const std::string &text) {
+    const MetadataReading reading = read_metadata(layout, text);
+    return reading.fault ? std::nullopt : reading.count;
+}
