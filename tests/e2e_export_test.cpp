@@ -221,6 +221,12 @@ TEST(Export, NeverReplacesTheSettersFiles) {
                     result.err.substr(result.err.size() - last.size()) == last)
             << result.err;
         EXPECT_EQ(tree(dir.path / "pkg"), c.package);
+        // The other numbers offered, followed as printed, export.
+        std::smatch offered;
+        if (std::regex_search(c.refusal, offered, std::regex("--first=[0-9]+"))) {
+            const Outcome followed = run(dir.path, {"-e", c.format, "pkg", offered[0].str(), "-s", "777"});
+            EXPECT_EQ(followed.status, 0) << offered[0] << ": " << followed.err;
+        }
     }
 
     for (const std::string &format : formats) {
@@ -702,7 +708,15 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
         const TempDir dir;
         write_entries(dir.path, set);
         write_tree(dir.path / "pkg", c.before);
-        ASSERT_EQ(run(dir.path, {"-e", c.format, "pkg", "-s", "777"}).status, 0);
+        const Outcome exported_first = run(dir.path, {"-e", c.format, "pkg", "-s", "777"});
+        ASSERT_EQ(exported_first.status, 0) << exported_first.err;
+        // What the export says the judge will import, the check of the package it left counts too.
+        std::smatch imported;
+        ASSERT_TRUE(std::regex_search(exported_first.out, imported,
+                                      std::regex("the judge will import ([0-9]+) test")));
+        EXPECT_NE(run(dir.path, {"--check=" + c.format, "pkg"})
+                      .out.find(newline + imported[1].str() + " tests the judge will import: "),
+                  std::string::npos);
         for (const auto &[path, bytes] : c.after) {
             if (bytes.empty())
                 fs::remove(dir.path / "pkg" / path);
