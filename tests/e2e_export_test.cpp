@@ -1182,8 +1182,10 @@ TEST(Export, RefusesWhatTheJudgeWouldNotImport) {
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err, "ratiogen: " + c.err + newline);
         const std::string judge = c.format == "cms" ? "CMS" : "Polygon";
-        const std::string last =
-            "nothing written to pkg: " + judge + " would not import every test the export writes" + newline;
+        const std::string last = std::string("nothing written to pkg: ")
+                                     .append(judge)
+                                     .append(" would not import every test the export writes")
+                                     .append(newline);
         EXPECT_EQ(refused.out.substr(refused.out.size() - std::min(refused.out.size(), last.size())), last);
         EXPECT_EQ(tree(dir.path), before) << "an entry was touched";
 

@@ -319,8 +319,12 @@ std::string judge_import(const Entries &package, const std::string &dir, const s
             const std::string missing = !has(input) ? input : !has(answer) ? answer : "";
             // A file missing up to the count fails the judge's import whole.
             if (!missing.empty())
-                return "the judge will import no tests: its import fails at " + dir + "/" + missing +
-                       ", which is missing" + newline;
+                return std::string("the judge will import no tests: its import fails at ")
+                    .append(dir)
+                    .append("/")
+                    .append(missing)
+                    .append(", which is missing")
+                    .append(newline);
             imported.emplace_back(number_name(format, number), ours.count(input) != 0);
         }
     }
