@@ -1,5 +1,8 @@
 #include "hand_made.h"
 
+#include <set>
+
+#include "folders.h"
 #include "set.h"
 
 namespace {
@@ -11,9 +14,14 @@ constexpr int highest_hand_made = 99;
 bool hand_made_number(int N) { return N >= 1 && N <= highest_hand_made && (N < first_test || N > last_test); }
 
 std::vector<HandMade> read_hand_made(const std::string &newline) {
+    // One listing of the folder tells which are there; where it cannot be
+    // listed, each name is tried.
+    std::string failure;
+    const std::vector<std::string> listed = folder_entries(".", failure);
+    const std::set<std::string> names(listed.begin(), listed.end());
     std::vector<HandMade> tests;
     for (int N = 1; N <= highest_hand_made; N++) {
-        if (!hand_made_number(N))
+        if (!hand_made_number(N) || (failure.empty() && names.count(in_name(N)) == 0))
             continue;
         FileRead input = read_at_most(in_name(N), largest_package_input);
         if (!input.exists)
