@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "set.h"
+#include "set_shape.h"
 
 // The bounds of the draws that no test reaches, in order: n=0, n=100, a=1,
 // a=20, k=1, k=50.

@@ -8,7 +8,7 @@
 #include "ownership.h"
 #include "package.h"
 #include "platform.h"
-#include "set.h"
+#include "set_shape.h"
 
 std::vector<ExportedTest> exported_tests(const Checked &checked) {
     std::vector<ExportedTest> tests;

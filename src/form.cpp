@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "set.h"
+#include "set_shape.h"
 #include "tally.h"
 #include "text.h"
 

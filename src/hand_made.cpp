@@ -3,7 +3,7 @@
 #include <set>
 
 #include "folders.h"
-#include "set.h"
+#include "set_shape.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <random>
 
-#include "set.h"
+#include "set_shape.h"
 #include "text.h"
 
 namespace {

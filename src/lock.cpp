@@ -11,7 +11,7 @@
 #include "checksum.h"
 #include "os.h"
 #include "output.h"
-#include "set.h"
+#include "set_shape.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -14,7 +14,7 @@
 #include "help.h"
 #include "os.h"
 #include "output.h"
-#include "set.h"
+#include "set_shape.h"
 #include "text.h"
 #include "this_process.h"
 

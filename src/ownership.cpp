@@ -10,7 +10,7 @@
 #include "output.h"
 #include "package.h"
 #include "package_folders.h"
-#include "set.h"
+#include "set_shape.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "output.h"
 #include "package.h"
-#include "set.h"
+#include "set_shape.h"
 #include "text.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// The set a run writes: tests first_test to last_test, each a line count below
-// count_modulus and that many lines "a b", with a from 1 to a_modulus and
-// b = k * a for a multiplier k from 1 to k_modulus.
+// The set a run writes, drawn from the target's generator: its files
+// written, or its tests drawn as numbers.
 #pragma once
 
 #include <array>
@@ -12,29 +11,10 @@
 #include <vector>
 
 #include "output.h"
-
-constexpr int first_test = 15, last_test = 35, test_count = last_test - first_test + 1;
-constexpr int count_modulus = 101, a_modulus = 20, k_modulus = 50;
+#include "set_shape.h"
 
 // The name a test's file is formatted into just before it is opened.
 extern char infile[128];
-
-// The names of test N's files, ".N.in" and ".N.out".
-std::string in_name(int N);
-std::string out_name(int N);
-
-constexpr size_t digits(int value) { return value < 10 ? 1 : 1 + digits(value / 10); }
-
-// The largest files a run writes, on either platform (CR LF counted): a
-// reader need look no further.
-constexpr size_t largest_input =
-    digits(count_modulus - 1) + 2 +
-    (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + 2);
-constexpr size_t largest_answer = digits(count_modulus - 1);
-
-// Each test's pairs, by test number.
-using Pairs = std::vector<std::pair<int, int>>;
-using SetPairs = std::map<int, Pairs>;
 
 // Draws the set of seed from the target's generator and writes its files
 // into the sink.
