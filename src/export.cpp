@@ -135,9 +135,7 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
         require_count(into, *there, record.first);
         return false;
     }
-    const int last = counted_last(into, package_number(into.tests.back().number, record.first));
-    const std::string text =
-        there && !layout.counts_tests() ? *there : metadata_text(layout, package_name(into.dir), last);
+    const std::string text = own_metadata_text(into, there, record.first);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
         changes.push_back({path, layout.metadata, text, there});

@@ -68,6 +68,14 @@ bool owns_metadata(const Into &into, const std::optional<std::string> &there) {
     return !there || (listed != into.earlier.files.end() && listed->second == checksum(*there));
 }
 
+std::string own_metadata_text(const Into &into, const std::optional<std::string> &there, int first) {
+    const Layout &layout = into.layout;
+    if (there && !layout.counts_tests())
+        return *there;
+    return metadata_text(layout, package_name(into.dir),
+                         counted_last(into, package_number(into.tests.back().number, first)));
+}
+
 namespace {
 
 // The package in dir as the export numbered from first leaves it.
@@ -83,11 +91,7 @@ PackageAfter package_after(const Into &into, int first) {
         }
     const std::optional<std::string> there = contents(under(into.dir, layout.metadata));
     if (owns_metadata(into, there))
-        written[layout.metadata] =
-            there && !layout.counts_tests()
-                ? *there
-                : metadata_text(layout, package_name(into.dir),
-                                counted_last(into, package_number(into.tests.back().number, first)));
+        written[layout.metadata] = own_metadata_text(into, there, first);
     std::set<std::string> removed;
     for (const Change &change : earlier_files(into.dir, into.earlier, now, layout.metadata).removals)
         removed.insert(change.relative);

@@ -55,6 +55,12 @@ int counted_last(const Into &into, int last);
 // program's to write: none is there, or the earlier export's as it wrote it.
 bool owns_metadata(const Into &into, const std::optional<std::string> &there);
 
+// The text of the metadata file the program writes for the export numbered
+// from first, where the file holds there (none: not there): the one there
+// where it holds no count, else the program's own, counting up to the last
+// test that counted_last gives.
+std::string own_metadata_text(const Into &into, const std::optional<std::string> &there, int first);
+
 // What the judge will make of the package as an export numbered from first
 // leaves it: its import, the first test the export writes that it would not
 // import (none where it imports all), and where its import would fail at a
