@@ -36,23 +36,25 @@ std::string temporary_for(const std::string &name) {
 
 namespace {
 
-// A new file written beside the one it is for, not yet flushed: its path and
-// its descriptor, open until it is; and the file it replaces or removes,
-// kept aside under a second name until the commit is whole.
+// A new file written beside the one it is for, not yet flushed: its path
+// under the package's directory and its descriptor, open until it is; and
+// the file it replaces or removes, kept aside under a second name until the
+// commit is whole.
 struct Temporary {
-    std::string path;
+    std::string relative;
     int file = -1;
     std::string kept;
 };
 
-// Writes bytes into a new file beside path, opened as the program's own
+// Writes bytes into a new file beside relative, opened as the program's own
 // files are, 0666 less the umask. Returns it, or one with no path and the
 // reason; a temporary that cannot then be removed is named in the reason.
-Temporary write_beside(const std::string &path, const std::string &bytes, std::string &reason) {
+Temporary write_beside(Beneath &package, const std::string &relative, const std::string &bytes,
+                       std::string &reason) {
     Temporary temporary;
     for (unsigned attempt = 0; temporary.file < 0; attempt++) {
-        temporary.path = temporary_of(path, attempt);
-        temporary.file = create_new(temporary.path);
+        temporary.relative = temporary_of(relative, attempt);
+        temporary.file = package.create_new(temporary.relative);
         if (temporary.file < 0 && errno != EEXIST) {
             reason = system_reason();
             return {};
@@ -62,8 +64,8 @@ Temporary write_beside(const std::string &path, const std::string &bytes, std::s
     if (reason.empty())
         return temporary;
     close_file(temporary.file);
-    if (!remove_file(temporary.path))
-        reason += "; " + temporary.path + " is left";
+    if (!package.remove_file(temporary.relative))
+        reason += "; " + package.path(temporary.relative) + " is left";
     return {};
 }
 
@@ -78,27 +80,27 @@ std::string flush(Temporary &temporary) {
 // Writes a file whole in one step: under a temporary name beside it,
 // flushed, then renamed over it. Returns the reason it could not, or an
 // empty string.
-std::string write_in_place(const std::string &path, const std::string &bytes) {
+std::string write_in_place(Beneath &package, const std::string &relative, const std::string &bytes) {
     std::string reason;
-    Temporary temporary = write_beside(path, bytes, reason);
-    if (temporary.path.empty())
+    Temporary temporary = write_beside(package, relative, bytes, reason);
+    if (temporary.relative.empty())
         return reason;
     reason = flush(temporary);
     if (reason.empty())
-        reason = replace(temporary.path, path);
+        reason = package.replace(temporary.relative, relative);
     if (!reason.empty())
-        remove_file(temporary.path);
+        package.remove_file(temporary.relative);
     return reason;
 }
 
-// A second name, temporary, for the file a change replaces or removes, so
-// that a rename can put that very file back: its bytes, mode and times as
-// they were, with no space needed. "" where nothing is there or the file
-// system has no such links, where its bytes are written again instead.
-std::string keep_aside(const Change &change) {
+// A second name for the file a change replaces or removes, so that a
+// rename can put that very file back: its bytes, mode and times as they
+// were, with no space needed. "" where nothing is there or the file system
+// has no such links, where its bytes are written again instead.
+std::string keep_aside(Beneath &package, const Change &change) {
     for (unsigned attempt = 0; change.was; attempt++) {
-        std::string kept = temporary_of(change.path, attempt);
-        if (link_new(change.path, kept) == 0)
+        std::string kept = temporary_of(change.relative, attempt);
+        if (package.link_new(change.relative, kept) == 0)
             return kept;
         if (errno != EEXIST)
             break;
@@ -108,12 +110,12 @@ std::string keep_aside(const Change &change) {
 
 // Puts a file back as it was before its change, from the file kept aside
 // where there is one. Returns the reason it could not, or an empty string.
-std::string put_back(const Change &change, const std::string &kept) {
+std::string put_back(Beneath &package, const Change &change, const std::string &kept) {
     if (!kept.empty())
-        return replace(kept, change.path);
+        return package.replace(kept, change.relative);
     if (!change.was)
-        return remove_file(change.path) ? "" : system_reason();
-    return write_in_place(change.path, *change.was);
+        return package.remove_file(change.relative) ? "" : system_reason();
+    return write_in_place(package, change.relative, *change.was);
 }
 
 // The journal of the changes: each file renamed from the temporary written
@@ -122,92 +124,94 @@ Journal journal_of(const std::vector<Change> &changes, const std::vector<Tempora
                    const std::string &layout) {
     Journal journal{layout, {}};
     for (size_t i = 0; i < changes.size(); i++) {
-        const std::string &temporary = temporaries[i].path;
-        size_t name = temporary.size();
-        while (name > 0 && !is_separator(temporary[name - 1]))
-            name--;
-        journal.steps.push_back(
-            {changes[i].relative, temporary.substr(name), changes[i].was ? checksum(*changes[i].was) : ""});
+        const std::string &temporary = temporaries[i].relative;
+        journal.steps.push_back({changes[i].relative, temporary.substr(temporary.rfind('/') + 1),
+                                 changes[i].was ? checksum(*changes[i].was) : ""});
     }
     return journal;
 }
 
-// Stops the commit at path for reason: removes the temporaries not renamed
-// yet, puts back the first done changes, names each file that is left
-// changed, removes the journal, which has nothing left to finish, and exits
-// with 1.
-[[noreturn]] void undo(const std::vector<Change> &changes, size_t done, std::vector<Temporary> &temporaries,
-                       const Intent &intent, const std::string &path, std::string reason) {
+// Stops the commit at relative for reason: removes the temporaries not
+// renamed yet, puts back the first done changes, names each file that is
+// left changed, removes the journal, which has nothing left to finish, and
+// exits with 1.
+[[noreturn]] void undo(Beneath &package, const std::vector<Change> &changes, size_t done,
+                       std::vector<Temporary> &temporaries, const std::string &relative, std::string reason) {
     for (size_t i = done; i < temporaries.size(); i++) {
         if (temporaries[i].file >= 0)
             close_file(temporaries[i].file);
-        for (const std::string &left : {temporaries[i].path, temporaries[i].kept})
-            if (!left.empty() && !remove_file(left))
-                reason += "; " + left + " is left";
+        for (const std::string &left : {temporaries[i].relative, temporaries[i].kept})
+            if (!left.empty() && !package.remove_file(left))
+                reason += "; " + package.path(left) + " is left";
     }
     for (size_t i = done; i-- > 0;) {
-        const std::string failure = put_back(changes[i], temporaries[i].kept);
+        const std::string failure = put_back(package, changes[i], temporaries[i].kept);
         if (!failure.empty())
-            complain(changes[i].path + ": changed, and could not be put back as it was (" + failure + ")");
+            complain(package.path(changes[i].relative) + ": changed, and could not be put back as it was (" +
+                     failure + ")");
     }
-    remove_file(intent.path);
-    fail(path, reason);
+    package.remove_file(journal_name);
+    fail(package.path(relative), reason);
+}
+
+// Flushes a folder's entries, or names it and exits with 1.
+void sync_or_fail(Beneath &package, const std::string &folder) {
+    if (const std::string reason = package.sync_folder(folder); !reason.empty())
+        fail(package.path(folder), reason);
 }
 
 } // namespace
 
-void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders,
-            const Intent &intent) {
+void commit(Beneath &package, const std::vector<Change> &changes, const std::vector<std::string> &folders,
+            const std::string &layout) {
     std::vector<Temporary> temporaries;
     for (const Change &change : changes) {
         std::string reason;
-        temporaries.push_back(change.bytes ? write_beside(change.path, *change.bytes, reason) : Temporary{});
-        if (change.bytes && temporaries.back().path.empty())
-            undo(changes, 0, temporaries, intent, change.path, reason);
+        temporaries.push_back(change.bytes ? write_beside(package, change.relative, *change.bytes, reason)
+                                           : Temporary{});
+        if (change.bytes && temporaries.back().relative.empty())
+            undo(package, changes, 0, temporaries, change.relative, reason);
     }
     // All written before any is flushed, so that the flushes overlap.
     for (size_t i = 0; i < changes.size(); i++) {
         const std::string reason = flush(temporaries[i]);
         if (!reason.empty())
-            undo(changes, 0, temporaries, intent, changes[i].path, reason);
+            undo(package, changes, 0, temporaries, changes[i].relative, reason);
     }
     for (size_t i = 0; i < changes.size(); i++)
-        temporaries[i].kept = keep_aside(changes[i]);
+        temporaries[i].kept = keep_aside(package, changes[i]);
     // From here on, a kill leaves the journal: every file it names is on the disk.
     std::string reason =
-        write_in_place(intent.path, journal_text(journal_of(changes, temporaries, intent.layout)));
+        write_in_place(package, journal_name, journal_text(journal_of(changes, temporaries, layout)));
     if (reason.empty())
-        reason = sync_folder(intent.folder);
+        reason = package.sync_folder("");
     if (!reason.empty())
-        undo(changes, 0, temporaries, intent, intent.path, reason);
+        undo(package, changes, 0, temporaries, journal_name, reason);
     for (size_t i = 0; i < changes.size(); i++) {
-        reason = changes[i].bytes               ? replace(temporaries[i].path, changes[i].path)
-                 : remove_file(changes[i].path) ? ""
-                                                : system_reason();
+        const std::string &relative = changes[i].relative;
+        reason = changes[i].bytes                ? package.replace(temporaries[i].relative, relative)
+                 : package.remove_file(relative) ? ""
+                                                 : system_reason();
         if (!reason.empty())
-            undo(changes, i, temporaries, intent, changes[i].path, reason);
+            undo(package, changes, i, temporaries, relative, reason);
     }
-    for (const std::string &folder : folders) {
-        reason = sync_folder(folder);
-        if (!reason.empty())
-            fail(folder, reason);
-    }
-    if (!remove_file(intent.path))
-        fail(intent.path, system_reason());
-    reason = sync_folder(intent.folder);
-    if (!reason.empty())
-        fail(intent.folder, reason);
+    for (const std::string &folder : folders)
+        sync_or_fail(package, folder);
+    if (!package.remove_file(journal_name))
+        fail(package.path(journal_name), system_reason());
+    sync_or_fail(package, "");
     for (const Temporary &temporary : temporaries)
         if (!temporary.kept.empty())
-            remove_file(temporary.kept);
+            package.remove_file(temporary.kept);
 }
 
-void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names) {
+void remove_dead_temporaries(Beneath &package, const std::string &folder,
+                             const std::set<std::string> &names) {
     std::string failure;
-    const std::vector<std::string> entries = folder_entries(folder, failure);
+    const std::vector<std::string> entries = package.names_in(folder, failure);
     if (!failure.empty())
-        fail(folder, failure);
+        fail(package.path(folder), failure);
     for (const std::string &name : entries)
         if (names.count(temporary_for(name)) != 0)
-            remove_file(std::string(folder).append("/").append(name));
+            package.remove_file(folder.empty() ? name : std::string(folder).append("/").append(name));
 }

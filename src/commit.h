@@ -9,36 +9,34 @@
 #include <string>
 #include <vector>
 
-// One change to a file: its new bytes, or none to remove it, and what it
-// holds before, to put back (none where nothing is there).
+#include "beneath.h"
+
+// One change to a file under the package's directory: its new bytes, or
+// none to remove it, and what it holds before, to put back (none where
+// nothing is there).
 struct Change {
-    std::string path;     // as the messages name it
-    std::string relative; // under the package's directory, as the journal names it
+    std::string relative; // as the journal names it
     std::optional<std::string> bytes, was;
 };
 
-// Where the journal of a commit is written: its path and the folder it lies
-// in (the package's directory), and the layout it names.
-struct Intent {
-    std::string path, folder, layout;
-};
+// Makes the changes in order, each beneath the package's directory: writes
+// every new file under a temporary name beside its own, flushes them to the
+// disk, writes the journal, which names the layout, then renames each over
+// its file (replacing a symbolic link there, never following it) or removes
+// the file. Where a step fails, the files already changed are put back
+// (each old file itself, by a rename from a second name it was given
+// before, where the file system has such links), and the file and the
+// reason are named, with each file that could not be put back, and the
+// program exits with 1. The folders' entries (each under the directory, ""
+// the directory itself) are flushed after, and the journal removed.
+void commit(Beneath &package, const std::vector<Change> &changes, const std::vector<std::string> &folders,
+            const std::string &layout);
 
-// Makes the changes in order: writes every new file under a temporary name
-// beside its own, flushes them to the disk, writes the journal, then renames
-// each over its file (replacing a symbolic link there, never following it)
-// or removes the file. Where a step fails, the files already changed are put
-// back (each old file itself, by a rename from a second name it was given
-// before, where the file system has such links), and the file and the reason
-// are named, with each file that could not be put back, and the program
-// exits with 1. The folders' entries are
-// flushed after, and the journal removed.
-void commit(const std::vector<Change> &changes, const std::vector<std::string> &folders,
-            const Intent &intent);
-
-// Removes, from folder, the temporary files of the names given that exports
-// stopped before renaming them left: with the package locked, every one is
-// a dead export's, whatever its process number. Nothing else is touched.
-void remove_dead_temporaries(const std::string &folder, const std::set<std::string> &names);
+// Removes, from the folder under the package's directory, the temporary
+// files of the names given that exports stopped before renaming them left:
+// with the package locked, every one is a dead export's, whatever its
+// process number. Nothing else is touched.
+void remove_dead_temporaries(Beneath &package, const std::string &folder, const std::set<std::string> &names);
 
 // The temporary file that the attempt-th try writes a file of path under
 // before it is renamed: ".NAME.ratiogen-PID-K" beside it.

@@ -138,7 +138,7 @@ bool plan_metadata(const Into &into, Record &record, std::vector<Change> &change
     const std::string text = own_metadata_text(into, there, record.first);
     record.files[layout.metadata] = checksum(text);
     if (there != text)
-        changes.push_back({path, layout.metadata, text, there});
+        changes.push_back({layout.metadata, text, there});
     return !there;
 }
 
@@ -193,7 +193,7 @@ void require_every_test_imported(const Into &into, int first, PackageFiles &pack
 
 // Removes the temporaries that stopped exports left of any name an export
 // of the layout, or the earlier one, writes.
-void remove_left_temporaries(const std::string &dir, const Layout &layout, const Record &earlier) {
+void remove_left_temporaries(Beneath &package, const Layout &layout, const Record &earlier) {
     std::map<std::string, std::set<std::string>> names; // by folder
     const auto add = [&](const std::string &relative) {
         const std::string folder = folder_of(relative);
@@ -210,7 +210,7 @@ void remove_left_temporaries(const std::string &dir, const Layout &layout, const
     add(record_name);
     add(journal_name);
     for (const auto &[folder, in_it] : names)
-        remove_dead_temporaries(folder.empty() ? dir : under(dir, folder), in_it);
+        remove_dead_temporaries(package, folder, in_it);
 }
 
 } // namespace
@@ -222,7 +222,8 @@ void refuse_export(const std::string &dir) {
 void export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked) {
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
-    if (const auto kept = finish_stopped_export(dir)) {
+    Beneath beneath(dir);
+    if (const auto kept = finish_stopped_export(beneath)) {
         complain("note: " + dir + ": an export was stopped midway: finished as it would have");
         for (const std::string &file : *kept)
             complain("note: " + file + " was changed after the stopped export began: kept");
@@ -257,19 +258,18 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
             record.files[relative] = checksum(bytes);
             if (test.hand_made)
                 record.hand_made.insert(relative);
-            changes.push_back({under(dir, relative), relative, bytes, contents(under(dir, relative))});
+            changes.push_back({relative, bytes, contents(under(dir, relative))});
         }
     const bool new_metadata = plan_metadata(into, record, changes);
     require_every_test_imported(into, first, package);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 
-    remove_left_temporaries(dir, layout, earlier);
-    record.folders = make_layout_folders(dir, layout, earlier, made);
-    const std::string record_path = under(dir, record_name);
-    changes.push_back({record_path, record_name, record_text(record), contents(record_path)});
-    commit(changes, changed_folders(dir, layout, made), {journal_path(dir), dir, layout.format});
-    remove_empty_folders(dir, earlier, record);
+    remove_left_temporaries(beneath, layout, earlier);
+    record.folders = make_layout_folders(beneath, layout, earlier);
+    changes.push_back({record_name, record_text(record), contents(under(dir, record_name))});
+    commit(beneath, changes, changed_folders(layout), layout.format);
+    remove_empty_folders(beneath, earlier, record);
 
     print(written_line(dir, layout, tests.size(), new_metadata));
     for (const std::string &file : leftovers.kept)

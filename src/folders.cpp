@@ -176,3 +176,15 @@ bool current_folder_gone() {
     return !getcwd(path, sizeof path) && errno == ENOENT;
 }
 #endif
+
+std::string under(const std::string &dir, const std::string &relative) {
+    size_t end = dir.size();
+    while (end > 1 && is_separator(dir[end - 1]))
+        end--;
+    // One separator in a path: the one dir was typed with.
+    const char separator = separator_in(dir);
+    std::string joined = dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : std::string(1, separator));
+    for (const char c : relative)
+        joined += c == '/' ? separator : c;
+    return joined;
+}

@@ -37,6 +37,10 @@ bool is_separator(char c);
 // one, else (and elsewhere) a slash.
 char separator_in(const std::string &path);
 
+// The path of relative (a path under dir, '/' between its folders) under
+// dir as it was typed, with the separator dir was typed with.
+std::string under(const std::string &dir, const std::string &relative);
+
 // Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
 int make_folder(const std::string &path);
 

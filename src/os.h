@@ -74,10 +74,6 @@ FileRead read_at_most(const std::string &name, size_t limit);
 // waiting where it is a pipe; nullptr with errno set where it cannot.
 std::FILE *open_to_read(const std::string &name);
 
-// Creates a file that must not exist yet, 0666 less the umask, for writing
-// its bytes as they are. Returns the descriptor, or -1 with errno set.
-int create_new(const std::string &path);
-
 // Writes all of bytes to the descriptor, and has the system start putting
 // them on the disk without waiting for it. Returns the reason of the first
 // failure, or an empty string.
@@ -92,15 +88,3 @@ std::string flush_and_close(int file);
 
 // Closes the descriptor of a file given up, with no word of how.
 void close_file(int file);
-
-// Puts the file at from in the place of the one at to, in one step. Returns
-// the reason it could not, or an empty string.
-std::string replace(const std::string &from, const std::string &to);
-
-// Gives the file at existing (a symbolic link itself) a second name, path,
-// which must not exist yet. Returns 0, or -1 with errno set: EEXIST where
-// path exists, another where the file system has no such links.
-int link_new(const std::string &existing, const std::string &path);
-
-// Removes a file. Returns whether it is gone.
-bool remove_file(const std::string &path);

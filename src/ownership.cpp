@@ -156,7 +156,7 @@ Leftovers earlier_files(const std::string &dir, const Record &earlier, const Rec
             const std::string path = under(dir, relative);
             const std::optional<std::string> there = contents(path);
             if (there && checksum(*there) == listed->second)
-                removals.push_back({path, relative, std::nullopt, there});
+                removals.push_back({relative, std::nullopt, there});
             else if (there)
                 changed.push_back(path);
         }

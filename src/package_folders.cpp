@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "folders.h"
 #include "os.h"
@@ -9,6 +10,9 @@
 #include "package.h"
 
 namespace {
+
+constexpr char linked_folder[] =
+    "a symbolic link, not a folder of the package: an export writes nothing through one; make it a folder";
 
 // The folder that the folder at path, as typed, lies in.
 std::string parent_of(const std::string &path) {
@@ -35,8 +39,7 @@ void refuse_linked_folders(const std::string &dir, const Layout &layout) {
     for (const std::string &folder : layout_folders(layout)) {
         std::string failure; // named by the step that makes or reads the folder, where it matters
         if (entry_at(under(dir, folder), failure) == Entry::Link)
-            fail(under(dir, folder), "a symbolic link, not a folder of the package: an export writes nothing "
-                                     "through one; make it a folder");
+            fail(under(dir, folder), linked_folder);
     }
 }
 
@@ -61,34 +64,44 @@ std::vector<std::string> make_folders(const std::string &path) {
             remove_folder(*undone);
         fail(folder, error == EEXIST ? problem : reason);
     }
+    for (const std::string &folder : made)
+        if (const std::string reason = sync_folder(parent_of(folder)); !reason.empty())
+            fail(parent_of(folder), reason);
     return made;
 }
 
-std::vector<std::string> make_layout_folders(const std::string &dir, const Layout &layout,
-                                             const Record &earlier, std::vector<std::string> &made) {
-    std::vector<std::string> recorded;
+std::vector<std::string> make_layout_folders(Beneath &package, const Layout &layout, const Record &earlier) {
+    std::vector<std::string> recorded, made;
     for (const std::string &folder : layout_folders(layout)) {
-        const std::vector<std::string> new_ones = make_folders(under(dir, folder));
-        made.insert(made.end(), new_ones.begin(), new_ones.end());
+        std::string failure;
+        Entry entry = Entry::None;
+        if (package.make_folder(folder) == 0)
+            made.push_back(folder);
+        else if (const int error = errno; (entry = package.entry_at(folder, failure)) != Entry::Folder) {
+            if (failure.empty())
+                failure = entry == Entry::Link ? linked_folder
+                          : error == EEXIST    ? "a file, not a folder"
+                                               : std::strerror(error);
+            for (auto undone = made.rbegin(); undone != made.rend(); undone++)
+                package.remove_folder(*undone);
+            fail(package.path(folder), failure);
+        }
         const auto &before = earlier.folders;
-        if (!new_ones.empty() || std::find(before.begin(), before.end(), folder) != before.end())
+        if (std::find(made.begin(), made.end(), folder) != made.end() ||
+            std::find(before.begin(), before.end(), folder) != before.end())
             recorded.push_back(folder);
     }
     return recorded;
 }
 
-std::vector<std::string> changed_folders(const std::string &dir, const Layout &layout,
-                                         const std::vector<std::string> &made) {
-    std::vector<std::string> folders = {dir};
+std::vector<std::string> changed_folders(const Layout &layout) {
+    std::vector<std::string> folders = {""};
     for (const std::string &folder : layout_folders(layout))
-        folders.push_back(under(dir, folder));
-    for (const std::string &folder : made)
-        if (std::find(folders.begin(), folders.end(), parent_of(folder)) == folders.end())
-            folders.push_back(parent_of(folder));
+        folders.push_back(folder);
     return folders;
 }
 
-void remove_empty_folders(const std::string &dir, const Record &earlier, const Record &record) {
+void remove_empty_folders(Beneath &package, const Record &earlier, const Record &record) {
     std::vector<std::string> unused;
     for (const std::string &folder : earlier.folders)
         if (std::find(record.folders.begin(), record.folders.end(), folder) == record.folders.end())
@@ -96,5 +109,5 @@ void remove_empty_folders(const std::string &dir, const Record &earlier, const R
     std::sort(unused.begin(), unused.end(),
               [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
     for (const std::string &folder : unused)
-        remove_folder(under(dir, folder));
+        package.remove_folder(folder);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "beneath.h"
 #include "layout.h"
 #include "record.h"
 
@@ -20,21 +21,21 @@ void refuse_linked_folders(const std::string &dir, const Layout &layout);
 
 // Makes the folder and those it lies in, as mkdir -p does: one that exists
 // is taken as it is, and the first that cannot be made is named, or what
-// stands in its way, once those made are removed again. Returns those it
-// made, outermost first.
+// stands in its way, once those made are removed again. The entry of each
+// made is flushed in the folder it was made in. Returns those it made,
+// outermost first.
 std::vector<std::string> make_folders(const std::string &path);
 
-// Makes the layout's folders under dir, adding those it made to made, and
-// returns those of them that exports made, as the record lists them: made
-// now, or by the earlier export.
-std::vector<std::string> make_layout_folders(const std::string &dir, const Layout &layout,
-                                             const Record &earlier, std::vector<std::string> &made);
+// Makes the layout's folders under the package's directory, and returns
+// those of them that exports made, as the record lists them: made now, or
+// by the earlier export. The first that cannot be made is named, or what
+// stands in its way, once those made are removed again.
+std::vector<std::string> make_layout_folders(Beneath &package, const Layout &layout, const Record &earlier);
 
-// The folders whose entries an export into dir changes: the package's own,
-// its layout's, and the one each folder in made was made in.
-std::vector<std::string> changed_folders(const std::string &dir, const Layout &layout,
-                                         const std::vector<std::string> &made);
+// The folders whose entries an export changes, under the package's
+// directory: the directory's own ("") and its layout's.
+std::vector<std::string> changed_folders(const Layout &layout);
 
 // Removes the folders the earlier export made that this one's record does
 // not list, where they are empty now, the innermost first.
-void remove_empty_folders(const std::string &dir, const Record &earlier, const Record &record);
+void remove_empty_folders(Beneath &package, const Record &earlier, const Record &record);

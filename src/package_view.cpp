@@ -6,18 +6,6 @@
 #include "os.h"
 #include "output.h"
 
-std::string under(const std::string &dir, const std::string &relative) {
-    size_t end = dir.size();
-    while (end > 1 && is_separator(dir[end - 1]))
-        end--;
-    // One separator in a path: the one dir was typed with.
-    const char separator = separator_in(dir);
-    std::string joined = dir.substr(0, end) + (is_separator(dir[end - 1]) ? "" : std::string(1, separator));
-    for (const char c : relative)
-        joined += c == '/' ? separator : c;
-    return joined;
-}
-
 std::string folder_of(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash);

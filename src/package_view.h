@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-// The path of a file of the layout, under dir as it was typed.
-std::string under(const std::string &dir, const std::string &relative);
+#include "folders.h"
 
 // The folder a path under the package's directory lies in, "" for the
 // directory itself.

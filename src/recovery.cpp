@@ -62,7 +62,8 @@ bool holds(const std::string &path, const std::string &was) {
 
 std::string journal_path(const std::string &dir) { return under(dir, journal_name); }
 
-std::optional<std::vector<std::string>> finish_stopped_export(const std::string &dir) {
+std::optional<std::vector<std::string>> finish_stopped_export(Beneath &package) {
+    const std::string &dir = package.directory();
     const Layout *layout = nullptr;
     const std::optional<Journal> journal = journal_of(dir, layout);
     if (!journal)
@@ -70,35 +71,32 @@ std::optional<std::vector<std::string>> finish_stopped_export(const std::string 
     refuse_linked_folders(dir, *layout);
     std::vector<std::string> kept;
     for (const Step &step : journal->steps) {
-        const std::string target = under(dir, step.target);
+        const std::string &target = step.target;
+        std::string failure;
         if (step.temporary.empty()) {
-            if (!holds(target, step.was))
-                continue;
-            if (exists(target) && !remove_file(target))
-                fail(target, system_reason());
+            if (holds(package.path(target), step.was) && !package.remove_file(target))
+                fail(package.path(target), system_reason());
             continue;
         }
-        const std::string folder = folder_of(step.target);
-        const std::string temporary =
-            under(dir, folder.empty() ? step.temporary : folder + "/" + step.temporary);
-        std::string failure;
-        if (entry_at(temporary, failure) != Entry::File) // renamed already, or never the export's
+        const std::string folder = folder_of(target);
+        const std::string temporary = folder.empty() ? step.temporary : folder + "/" + step.temporary;
+        if (package.entry_at(temporary, failure) != Entry::File) // renamed already, or never the export's
             continue;
-        if (holds(target, step.was)) {
-            failure = replace(temporary, target);
+        if (holds(package.path(target), step.was)) {
+            failure = package.replace(temporary, target);
             if (!failure.empty())
-                fail(target, failure);
+                fail(package.path(target), failure);
         } else {
-            remove_file(temporary);
-            kept.push_back(target);
+            package.remove_file(temporary);
+            kept.push_back(package.path(target));
         }
     }
-    for (const std::string &folder : changed_folders(dir, *layout, {}))
-        if (const std::string reason = sync_folder(folder); !reason.empty())
-            fail(folder, reason);
-    if (!remove_file(journal_path(dir)))
+    for (const std::string &folder : changed_folders(*layout))
+        if (const std::string reason = package.sync_folder(folder); !reason.empty())
+            fail(package.path(folder), reason);
+    if (!package.remove_file(journal_name))
         fail(journal_path(dir), system_reason());
-    if (const std::string reason = sync_folder(dir); !reason.empty())
+    if (const std::string reason = package.sync_folder(""); !reason.empty())
         fail(dir, reason);
     return kept;
 }

@@ -238,6 +238,79 @@ TEST(Writes, TheNextExportFinishesAKilledOne) {
     }
 }
 
+// Each entry under dir, a folder's too, with when it was last changed: a
+// file made and removed again in a folder changes the folder's time.
+std::map<std::string, std::string> entries_and_times(const fs::path &dir) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(dir)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        found[entry.path().lexically_relative(dir).string()] =
+            std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) +
+            (entry.is_regular_file() ? " " + read_file(entry.path()) : "");
+    }
+    struct stat status {};
+    lstat(dir.c_str(), &status);
+    found["."] = std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+    return found;
+}
+
+// A re-export whose package's data/ is swapped for a link to a folder
+// outside it while the export runs (stopped by strace at a call, swapped,
+// let go) touches nothing outside: past the first check of the folders, each
+// is reached from the one it lies in, never through a link. Stopped before
+// its files, it refuses the link; stopped among them, it goes on in the
+// folder it had opened, the package's own.
+TEST(Writes, AFolderSwappedForALinkMidwayLeadsNowhereOutside) {
+    if (!on_path("strace"))
+        GTEST_SKIP() << "needs strace";
+    struct Case {
+        const char *stopped_at;
+        int when, status;
+    };
+    for (const Case &c : {Case{"mkdirat", 1, 1}, Case{"fsync", 2, 0}, Case{"renameat", 2, 0}}) {
+        SCOPED_TRACE(std::string("stopped at ") + c.stopped_at + " " + std::to_string(c.when));
+        const TempDir top;
+        write_tree(top.path / "outside", {{"secret/15.in", "a file of the user's\n"}, {"sample/x", ""}});
+        fs::create_directories(top.path / "older");
+        fs::create_directories(top.path / "newer");
+        write_entries(top.path / "older", files_from_seed(1));
+        write_entries(top.path / "newer", files_from_seed(2));
+        ASSERT_EQ(run(top.path / "older", {"--export=icpc", "../pkg"}).status, 0);
+        const auto outside = entries_and_times(top.path / "outside");
+        const fs::path log = top.path / "log";
+        const std::string at =
+            std::string("inject=") + c.stopped_at + ":signal=STOP:when=" + std::to_string(c.when);
+        Launch how;
+        how.launcher =
+            under_strace({"-o", log.string(), "-e", std::string("trace=") + c.stopped_at, "-e", at});
+        Process exporting(with_arguments({"--export=icpc", "../pkg"}), top.path / "newer", how);
+        std::string trace;
+        for (int tries = 0; tries < 400 && trace.find("--- stopped by SIGSTOP") == std::string::npos;
+             tries++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            trace = fs::exists(log) ? read_file(log) : "";
+        }
+        const size_t stopped = trace.find("--- stopped by SIGSTOP");
+        ASSERT_NE(stopped, std::string::npos) << trace;
+        const size_t line = trace.rfind('\n', stopped) + 1;
+        fs::rename(top.path / "pkg/data", top.path / "pkg/data.real");
+        fs::create_directory_symlink("../outside", top.path / "pkg/data");
+        kill(std::stoi(trace.substr(line)), SIGCONT);
+        const Outcome result = exporting.wait();
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(entries_and_times(top.path / "outside"), outside);
+        if (c.status == 0) {
+            Entries data; // the new set's, in the folder the export had opened
+            for (const auto &[path, bytes] : exported(files_from_seed(2), "icpc"))
+                if (path.rfind("data/", 0) == 0)
+                    data[path.substr(5)] = bytes;
+            EXPECT_EQ(tree(top.path / "pkg/data.real"), data);
+        } else
+            EXPECT_NE(result.err.find("../pkg/data: a symbolic link"), std::string::npos) << result.err;
+    }
+}
+
 // Whether a process holds a shared flock on the file at path, as the
 // system lists its locks.
 bool shared_lock_on(const fs::path &path) {
