@@ -7,15 +7,18 @@
 
 #include "bounds.h"
 #include "output.h"
+#include "platform.h"
 #include "set.h"
 
 namespace {
 
-// Whether the set of seed has a test with no pairs and one with the most:
-// few sets do, and the counts alone tell it, which makes a search that
-// draws many seeds fast.
-bool reaches_both_counts(unsigned seed) {
-    const std::array<int, test_count> counts = drawn_counts(seed);
+// Seeds whose counts are drawn side by side.
+constexpr unsigned side_by_side = 16;
+
+// Whether a set has a test with no pairs and one with the most: few sets
+// do, and the counts alone tell it, which makes a search that draws many
+// seeds fast.
+bool reaches_both_counts(const std::array<int, test_count> &counts) {
     return std::find(counts.begin(), counts.end(), 0) != counts.end() &&
            std::find(counts.begin(), counts.end(), count_modulus - 1) != counts.end();
 }
@@ -23,10 +26,20 @@ bool reaches_both_counts(unsigned seed) {
 } // namespace
 
 std::optional<unsigned> first_covering(unsigned start) {
-    unsigned seed = start;
-    for (unsigned tried = 0; tried < cover_search_limit; tried++, seed++) // unsigned: past 4294967295 comes 0
-        if (reaches_both_counts(seed) && covers(drawn_set(seed)))
-            return seed;
+    DrawsAt next(start);
+    std::vector<DrawsAt> draws(side_by_side, next);
+    for (unsigned tried = 0; tried < cover_search_limit; tried += side_by_side) {
+        for (DrawsAt &each : draws) {
+            each = next;
+            next.next_seed();
+        }
+        const std::vector<std::array<int, test_count>> counts = drawn_counts(draws);
+        for (unsigned k = 0; k < side_by_side && tried + k < cover_search_limit; k++) {
+            const unsigned seed = start + tried + k; // unsigned: past 4294967295 comes 0
+            if (reaches_both_counts(counts[k]) && covers(drawn_set(seed)))
+                return seed;
+        }
+    }
     return std::nullopt;
 }
 

@@ -28,6 +28,16 @@ void seed_table(unsigned seed, std::uint32_t (&r)[32]) {
 
 constexpr int discarded_draws = 310;
 
+// Entry i of the table is 16807^i times the signed seed, mod 2^31 - 1 (for
+// i from 1): each entry of the next seed's is its own step more.
+constexpr std::uint32_t table_modulus = 2147483647;
+constexpr std::array<std::uint32_t, 31> table_steps = [] {
+    std::array<std::uint32_t, 31> steps{1};
+    for (size_t i = 1; i < steps.size(); i++)
+        steps[i] = static_cast<std::uint32_t>(std::uint64_t{16807} * steps[i - 1] % table_modulus);
+    return steps;
+}();
+
 // For each entry of the GNU generator's table, the coefficients of its first
 // 31 entries that sum to it: entry i is the sum of entries i - 3 and i - 31,
 // and the draws begin past the 310 discarded.
@@ -67,6 +77,37 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>> &windows_steps() {
     return of_draw;
 }
 
+// The sum of the table's entries, each times its coefficient, mod 2^32: a
+// draw found at its place, most of the work of a search over seeds.
+std::uint32_t plain_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+    std::uint32_t sum = 0;
+    for (size_t j = 0; j < coefficients.size(); j++)
+        sum += coefficients[j] * table[j];
+    return sum;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with AVX2, eight products a step where plain x86-64 has none of
+// 32 bits: most x86-64 processors have it, and the program asks the one it
+// runs on.
+__attribute__((target("avx2"))) std::uint32_t wide_weighted_sum(const Coefficients &coefficients,
+                                                                const std::uint32_t (&table)[32]) {
+    std::uint32_t sum = 0;
+    for (size_t j = 0; j < coefficients.size(); j++)
+        sum += coefficients[j] * table[j];
+    return sum;
+}
+
+std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return wide ? wide_weighted_sum(coefficients, table) : plain_weighted_sum(coefficients, table);
+}
+#else
+std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+    return plain_weighted_sum(coefficients, table);
+}
+#endif
+
 } // namespace
 
 // The GNU C library's generator is additive feedback of degree 31 over the
@@ -90,16 +131,27 @@ DrawsAt::DrawsAt(unsigned seed) : windows(target == Platform::Windows), seed(see
     table[31] = 0;
 }
 
+void DrawsAt::next_seed() {
+    seed++;
+    // Seed 0 is taken as 1, and 2^31 is the signed -2^31: tables of their own.
+    if (windows || seed <= 1 || seed == 0x80000000u) {
+        *this = DrawsAt(seed);
+        return;
+    }
+    table[0]++;
+    for (size_t i = 1; i < table_steps.size(); i++) {
+        table[i] += table_steps[i];
+        if (table[i] >= table_modulus)
+            table[i] -= table_modulus;
+    }
+}
+
 int DrawsAt::operator[](size_t position) const {
     if (windows) {
         const auto &[multiplier, addend] = windows_steps()[position];
         return static_cast<int>((multiplier * seed + addend) >> 16 & 0x7FFF);
     }
-    const Coefficients &coefficients = gnu_coefficients()[first_draw + position];
-    std::uint32_t sum = 0;
-    for (size_t j = 0; j < coefficients.size(); j++)
-        sum += coefficients[j] * table[j];
-    return static_cast<int>(sum >> 1);
+    return static_cast<int>(weighted_sum(gnu_coefficients()[first_draw + position], table) >> 1);
 }
 
 namespace {

@@ -57,6 +57,9 @@ class DrawsAt {
     explicit DrawsAt(unsigned seed);
     // The value the position-th draw from the seed gives (from 0, below reach).
     int operator[](size_t position) const;
+    // Makes these the draws of the next seed (4294967295 followed by 0), in
+    // a few steps where the seed's table follows from the last one's.
+    void next_seed();
 
   private:
     bool windows;

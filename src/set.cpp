@@ -87,18 +87,21 @@ SetPairs drawn_set(unsigned seed) {
 }
 
 std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests) {
-    WrittenOut next(seed);
+    const DrawsAt draws(seed);
     std::uint32_t alike = 0;
-    for (int N = first_test; N <= last_test; N++) {
-        const Pairs *given = tests[static_cast<size_t>(N - first_test)];
-        const auto count = static_cast<size_t>(draw_count(next));
+    size_t position = 0;
+    for (size_t t = 0; t < test_count; t++) {
+        const auto count = static_cast<size_t>(draws[position++] % count_modulus);
+        // The count tells most seeds apart; only a test of the same count has its pairs drawn.
+        const Pairs *given = tests[t];
         bool same = given && given->size() == count;
-        for (size_t i = 0; i < count; i++) {
-            const std::pair<int, int> drawn = draw_pair(next); // drawn whatever, for the tests after
-            same = same && drawn == (*given)[i];
-        }
+        size_t at = position;
+        const auto next = [&] { return draws[at++]; };
+        for (size_t i = 0; same && i < count; i++)
+            same = draw_pair(next) == (*given)[i];
         if (same)
-            alike |= 1u << (N - first_test);
+            alike |= 1u << t;
+        position += 2 * count;
     }
     return alike;
 }
@@ -107,12 +110,16 @@ static_assert(test_count * (1 + 2 * (count_modulus - 1)) <= static_cast<int>(Dra
               "a set's draws lie within the reach of DrawsAt");
 
 std::array<int, test_count> drawn_counts(unsigned seed) {
-    const DrawsAt draws(seed);
-    std::array<int, test_count> counts{};
-    size_t position = 0;
-    for (int &count : counts) {
-        count = draws[position] % count_modulus;
-        position += 1 + 2 * static_cast<size_t>(count); // the count, then a and k of each pair
-    }
+    return drawn_counts(std::vector<DrawsAt>{DrawsAt(seed)})[0];
+}
+
+std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws) {
+    std::vector<std::array<int, test_count>> counts(draws.size());
+    std::vector<size_t> positions(draws.size());
+    for (size_t t = 0; t < test_count; t++)
+        for (size_t k = 0; k < draws.size(); k++) {
+            counts[k][t] = draws[k][positions[k]] % count_modulus;
+            positions[k] += 1 + 2 * static_cast<size_t>(counts[k][t]); // the count, then a and k of each pair
+        }
     return counts;
 }

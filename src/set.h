@@ -13,6 +13,8 @@
 #include "output.h"
 #include "set_shape.h"
 
+class DrawsAt;
+
 // The name a test's file is formatted into just before it is opened.
 extern char infile[128];
 
@@ -31,10 +33,13 @@ SetPairs drawn_set(unsigned seed);
 
 // Which of the tests given (by number, from first_test; null for none) seed
 // draws on the target platform, pair for pair: bit N - first_test of the
-// mask. The draws are compared as they come, with nothing kept, which makes
-// a search over many seeds fast.
+// mask. Each test's count is drawn where it lies, and its pairs only where
+// the count is the given test's, which makes a search over many seeds fast.
 std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests);
 
 // The line counts of the tests seed draws, as drawn_set draws them, their
-// pairs passed over.
+// pairs passed over; and those of several seeds' draws at once, side by
+// side: where one seed's count lies follows from its last, so each waits on
+// the last one's memory, while the seeds' own do not wait on each other.
 std::array<int, test_count> drawn_counts(unsigned seed);
+std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws);

@@ -66,4 +66,25 @@ TEST(Generator, DrawsAtAPlaceAreThoseInOrder) {
     target = own_platform;
 }
 
+// The draws of the next seed, made from the last seed's, are those of that
+// seed afresh, across the seeds whose tables start anew (0, 1, 2^31) too.
+TEST(Generator, TheNextSeedsDrawsAreItsOwn) {
+    for (const Platform platform : {Platform::Linux, Platform::Windows}) {
+        target = platform;
+        for (const unsigned start : {4294967290u, 2147483640u, 2147483000u, 123456u}) {
+            DrawsAt next(start);
+            for (unsigned seed = start + 1; seed != start + 20; seed++) {
+                SCOPED_TRACE(std::to_string(seed) +
+                             (platform == Platform::Windows ? " on Windows" : " on Linux"));
+                next.next_seed();
+                const DrawsAt afresh(seed);
+                for (const size_t position :
+                     {size_t{0}, size_t{1}, size_t{30}, size_t{31}, DrawsAt::reach - 1})
+                    ASSERT_EQ(next[position], afresh[position]) << "draw " << position;
+            }
+        }
+    }
+    target = own_platform;
+}
+
 } // namespace
