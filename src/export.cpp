@@ -169,7 +169,7 @@ void require_every_test_imported(const Into &into, int first, PackageFiles &pack
     if (!foreseen.missed)
         return;
     const Layout &layout = into.layout;
-    const std::string judge = layout.judge ? layout.judge : "the judge";
+    const std::string judge = layout.judge;
     const std::string fault = foreseen.import.metadata_fault
                                   ? metadata_fault(layout, into.dir, foreseen.import)
                               : foreseen.import.fails_at.empty()

@@ -1,6 +1,32 @@
 #include "help.h"
 
+#include "layout.h"
 #include "platform.h"
+
+namespace {
+
+// An option's description, its words in lines of at most 78 columns, each
+// under the column the descriptions begin at.
+std::string described(const std::string &text) {
+    constexpr size_t indent = 21, width = 78;
+    std::string lines, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            lines += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines + std::string(indent, ' ') + line + "\n";
+}
+
+} // namespace
 
 std::string help_text() {
     return std::string("Usage: ratiogen [--seed S] [--cover] [--platform P]\n"
@@ -31,40 +57,36 @@ std::string help_text() {
                        "                     'seed: S for 18 of 21 tests (not 15-17)' means that\n"
                        "                     --seed S makes the other tests again, not 15 to 17,\n"
                        "                     and --check --seed T tells whether they are seed T's\n"
-                       "  -e, --export=FORMAT DIR\n"
-                       "                     check the set, then write it and the hand-made tests\n"
-                       "                     beside it into DIR as a judge keeps\n"
-                       "                     tests: icpc (data/secret/N.in, N.ans), polygon (tests/N,\n"
-                       "                     tests/N.a) or cms (input/input(N-1).txt,\n"
-                       "                     output/output(N-1).txt), every line ending in LF, the\n"
-                       "                     judge's problem.yaml, problem.xml or task.yaml, and\n"
-                       "                     DIR/ratiogen-export.txt, the record of what it wrote:\n"
-                       "                     the next export replaces those files whole, and never\n"
-                       "                     a file of the setter's; the last line says what the\n"
-                       "                     judge will import\n"
-                       "      --check=FORMAT DIR\n"
-                       "                     check the package in DIR as FORMAT's judge will import\n"
-                       "                     it, writing nothing: every test its reading lists,\n"
-                       "                     hand-made ones too, by the form judges read and the\n"
-                       "                     answer recomputed, and the metadata's count against\n"
-                       "                     the files; with --seed, the record's tests as seed S's\n"
-                       "      --test=N       with --seed, write test N's input (15 to 35) to standard\n"
-                       "                     output alone, byte for byte the .N.in that seed writes,\n"
-                       "                     for a judge's generator script\n"
-                       "      --answer       print the answer of each input FILE (- or none:\n"
-                       "                     standard input) as judges read it: for one input the\n"
-                       "                     answer alone, for several 'FILE ANSWER' a line; a\n"
-                       "                     faulty input is named with its line\n"
-                       "  -q, --quiet        with --check, --check=FORMAT or --export, print the\n"
-                       "                     lines under the table alone (the faults on standard\n"
-                       "                     error as ever)\n"
-                       "      --first=K      with --export, number test 15 as the package's test K\n"
-                       "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
-                       "      --platform=P   the set of platform P, linux or windows: its generator\n"
-                       "                     and its line endings, not this program's own (with\n"
-                       "                     --answer, windows reads CR LF too)\n"
-                       "  ") +
-           (own_platform == Platform::Windows ? "-h, --help, /?" : "-h, --help    ") +
+                       "  -e, --export=FORMAT DIR\n") +
+           described("check the set, then write it and the hand-made tests beside it into DIR as a judge "
+                     "keeps tests: " +
+                     layouts_shown() + ", every line ending in LF, the judge's " + metadata_names() +
+                     ", and DIR/ratiogen-export.txt, the record of what it wrote: the next export replaces "
+                     "those files whole, and never a file of the setter's; the last line says what the judge "
+                     "will import") +
+           "      --check=FORMAT DIR\n"
+           "                     check the package in DIR as FORMAT's judge will import\n"
+           "                     it, writing nothing: every test its reading lists,\n"
+           "                     hand-made ones too, by the form judges read and the\n"
+           "                     answer recomputed, and the metadata's count against\n"
+           "                     the files; with --seed, the record's tests as seed S's\n"
+           "      --test=N       with --seed, write test N's input (15 to 35) to standard\n"
+           "                     output alone, byte for byte the .N.in that seed writes,\n"
+           "                     for a judge's generator script\n"
+           "      --answer       print the answer of each input FILE (- or none:\n"
+           "                     standard input) as judges read it: for one input the\n"
+           "                     answer alone, for several 'FILE ANSWER' a line; a\n"
+           "                     faulty input is named with its line\n"
+           "  -q, --quiet        with --check, --check=FORMAT or --export, print the\n"
+           "                     lines under the table alone (the faults on standard\n"
+           "                     error as ever)\n"
+           "      --first=K      with --export, number test 15 as the package's test K\n"
+           "                     (1 to 79; 0 to 79 for cms), 16 as K+1, and so on\n"
+           "      --platform=P   the set of platform P, linux or windows: its generator\n"
+           "                     and its line endings, not this program's own (with\n"
+           "                     --answer, windows reads CR LF too)\n"
+           "  " +
+           std::string(own_platform == Platform::Windows ? "-h, --help, /?" : "-h, --help    ") +
            "     show this help and exit\n"
            "  -V, --version      show the version and exit\n"
            "\n"

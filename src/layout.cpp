@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "set_shape.h"
 #include "text.h"
@@ -157,40 +159,48 @@ std::string polygon_metadata(const std::string &name, int last) {
 }
 
 const Layout layouts[] = {
-    {"icpc",
-     {"data/secret/", ".in"},
-     {"data/secret/", ".ans"},
-     15,
-     1,
-     2,
-     "problem.yaml",
-     "data/sample/",
-     icpc_metadata,
-     nullptr,
-     nullptr},
-    {"polygon",
-     {"tests/", ""},
-     {"tests/", ".a"},
-     15,
-     1,
-     2,
-     "problem.xml",
-     nullptr,
-     polygon_metadata,
-     "Polygon",
-     "test-count"},
-    {"cms",
-     {"input/input", ".txt"},
-     {"output/output", ".txt"},
-     14,
-     0,
-     1,
-     "task.yaml",
-     nullptr,
-     cms_metadata,
-     "CMS",
-     "n_input"},
+    {.format = "icpc",
+     .input = {"data/secret/", ".in"},
+     .answer = {"data/secret/", ".ans"},
+     .default_first = 15,
+     .lowest = 1,
+     .width = 2,
+     .metadata = "problem.yaml",
+     .samples = "data/sample/",
+     .reading = Reading::ByName,
+     .judge = "the judge",
+     .describe = icpc_metadata},
+    {.format = "polygon",
+     .input = {"tests/", ""},
+     .answer = {"tests/", ".a"},
+     .default_first = 15,
+     .lowest = 1,
+     .width = 2,
+     .metadata = "problem.xml",
+     .reading = Reading::UpToCount,
+     .judge = "Polygon",
+     .count_name = "test-count",
+     .describe = polygon_metadata},
+    {.format = "cms",
+     .input = {"input/input", ".txt"},
+     .answer = {"output/output", ".txt"},
+     .default_first = 14,
+     .lowest = 0,
+     .width = 1,
+     .metadata = "task.yaml",
+     .reading = Reading::UpToCount,
+     .judge = "CMS",
+     .count_name = "n_input",
+     .describe = cms_metadata},
 };
+
+// The items of a list as the help says them: "a, b or c".
+std::string listed(const std::vector<std::string> &items) {
+    std::string said;
+    for (size_t i = 0; i < items.size(); i++)
+        said += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
+    return said;
+}
 
 } // namespace
 
@@ -206,6 +216,27 @@ std::string layout_names() {
     for (const Layout &layout : layouts)
         names += std::string(names.empty() ? "" : ", ") + layout.format;
     return names;
+}
+
+std::string layouts_shown() {
+    std::vector<std::string> shown;
+    for (const Layout &layout : layouts) {
+        // Test 15 is numbered default_first: test N, N-1.
+        const int shift = first_test - layout.default_first;
+        const std::string N = shift == 0 ? "N" : "(N-" + std::to_string(shift) + ")";
+        std::string files = std::string(layout.format).append(" (");
+        files.append(layout.input.before).append(N).append(layout.input.after).append(", ");
+        files.append(layout.answer.before).append(N).append(layout.answer.after).append(")");
+        shown.push_back(files);
+    }
+    return listed(shown);
+}
+
+std::string metadata_names() {
+    std::vector<std::string> names;
+    for (const Layout &layout : layouts)
+        names.emplace_back(layout.metadata);
+    return listed(names);
 }
 
 std::string name_of(const Layout &layout, const Named &file, int number) {

@@ -11,24 +11,25 @@ struct Named {
     const char *before, *after;
 };
 
+// How a judge finds a package's tests.
+enum class Reading {
+    ByName,    // every test file there is, in the order of their names as text
+    UpToCount, // from the lowest number up to the metadata's count, failing whole at a file missing
+};
+
 struct Layout {
     const char *format; // its name on the command line
     Named input, answer;
-    int default_first;    // the number of test 15 when none is given
-    int lowest;           // the smallest number a test may have
-    int width;            // the digits a number has at least
-    const char *metadata; // the metadata file, under the package's directory
-    const char *samples;  // the folder of the samples, for a judge that reads them apart, or nullptr
+    int default_first;                // the number of test 15 when none is given
+    int lowest;                       // the smallest number a test may have
+    int width;                        // the digits a number has at least
+    const char *metadata;             // the metadata file, under the package's directory
+    const char *samples = nullptr;    // the folder of the samples, for a judge that reads them apart
+    Reading reading;                  // how the judge finds the tests
+    const char *judge;                // the judge, by name, for a note ("CMS's import")
+    const char *count_name = nullptr; // the metadata's count of tests, as the file names it ("n_input")
     // Its text for a package named name whose last test is numbered last.
     std::string (*describe)(const std::string &name, int last);
-    // The judge that reads it, by name, for a note, where that judge reads
-    // the tests from the lowest number up to a count in the metadata file,
-    // and fails whole at a file missing: nullptr for one that reads every
-    // test file there is, in the order of their names as text.
-    const char *judge;
-    // The metadata's count of tests, as the file and a note name it
-    // ("n_input").
-    const char *count_name;
     // Whether the metadata file holds the package's count of tests, and so
     // is written anew when an export numbers them otherwise.
     bool counts_tests() const { return count_name != nullptr; }
@@ -43,6 +44,12 @@ const Layout *layout_named(const std::string &format);
 
 // The names of every layout, for a usage error: "icpc, polygon, cms".
 std::string layout_names();
+
+// Every layout, for the help: each with its files, "icpc (data/secret/N.in,
+// data/secret/N.ans)", and their metadata files, "problem.yaml, problem.xml
+// or task.yaml".
+std::string layouts_shown();
+std::string metadata_names();
 
 // The file of the test numbered number, relative to the package's directory.
 std::string name_of(const Layout &layout, const Named &file, int number);

@@ -156,7 +156,7 @@ Import read_as_judge(const Layout &layout, const PackageView &package) {
     if (import.metadata_fault)
         return import;
     import.count = reading.count;
-    if (layout.judge) {
+    if (layout.reading == Reading::UpToCount) {
         read_counted_tests(layout, package, import);
         // The loader imports every other testset too, from a folder of its name.
         for (const Testset &testset : reading.testsets)

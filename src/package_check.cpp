@@ -89,7 +89,7 @@ Row check_test(const std::string &dir, const PackageTest &test, const Record &re
 
 // Names the files the judge passes over; returns how many are faults.
 int report_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
-    const std::string judge = layout.judge ? layout.judge : "the judge";
+    const std::string judge = layout.judge;
     for (const std::string &path : import.beyond_count)
         complain(under(dir, path) + ": beyond " + layout.metadata + "'s " + layout.count_name + ": " +
                  std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
@@ -166,8 +166,8 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
         return 1;
     }
     if (!import.fails_at.empty()) {
-        complain(under(dir, import.fails_at) + ": missing, and " +
-                 (layout.judge ? layout.judge : "the judge") + "'s import fails there, importing no test");
+        complain(under(dir, import.fails_at) + ": missing, and " + layout.judge +
+                 "'s import fails there, importing no test");
         report_passed_over(layout, dir, import);
         report_stopped_export(layout, dir, import);
         print(imported_line(layout, import, dir) + "\n");

@@ -54,7 +54,7 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
 
 // The notes of the files the judge passes over.
 void note_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
-    const std::string judge = layout.judge ? layout.judge : "the judge";
+    const std::string judge = layout.judge;
     for (const std::string &note : import.metadata_notes)
         complain("note: " + under(dir, layout.metadata) + ": " + note);
     for (const std::string &path : import.beyond_count)
@@ -62,7 +62,7 @@ void note_passed_over(const Layout &layout, const std::string &dir, const Import
                  ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
     for (const std::string &path : import.misnamed) {
         const std::string read = judge_name_for(layout, path);
-        if (layout.judge)
+        if (layout.reading == Reading::UpToCount)
             complain("note: " + under(dir, path) + " is not imported: " + judge + " reads " += read);
         else
             complain(

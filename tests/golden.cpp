@@ -4,10 +4,10 @@
 
 #include "harness.h"
 
-std::string expected_metadata(const std::string &metadata, const std::string &text,
+std::string expected_metadata(const std::string &format, const std::string &metadata, const std::string &text,
                               const std::string &database_name, int count) {
     const fs::path beside_program = fs::read_symlink("/proc/self/exe").parent_path();
-    std::string pattern = regex_literal(read_file(beside_program / "metadata" / metadata));
+    std::string pattern = regex_literal(read_file(beside_program / "metadata" / (format + "." + metadata)));
     const auto fill = [&](const std::string &placeholder, const std::string &with) {
         for (size_t at = pattern.find(placeholder); at != std::string::npos;
              at = pattern.find(placeholder, at + with.size()))

@@ -48,8 +48,9 @@ TEST(Metadata, EachJudgeReadsTheName) {
         SCOPED_TRACE(name.given);
         const auto matches = [&](const std::string &format, int first, const std::string &text) {
             const Layout &layout = *layout_named(format);
-            return std::regex_match(metadata_text(layout, name.given, first + 20),
-                                    std::regex(expected_metadata(layout.metadata, text, name.cms, 21)));
+            return std::regex_match(
+                metadata_text(layout, name.given, first + 20),
+                std::regex(expected_metadata(layout.format, layout.metadata, text, name.cms, 21)));
         };
         EXPECT_TRUE(matches("icpc", 15, name.yaml));
         EXPECT_TRUE(matches("cms", 0, name.yaml));

@@ -237,7 +237,8 @@ std::string metadata_pattern(const std::string &format, const std::string &name,
         {"on & 0012", {"on &amp; 0012", "on___0012"}}};
     const Escaped &as = escaped.at(name);
     const int count = first + last_test - first_test + (format == "cms" ? 1 : 0);
-    return expected_metadata(metadata_name(format), format == "polygon" ? as.xml : name, as.database, count);
+    return expected_metadata(format, metadata_name(format), format == "polygon" ? as.xml : name, as.database,
+                             count);
 }
 
 std::string written_line(const std::string &dir, const std::string &format, bool metadata) {
