@@ -98,7 +98,8 @@ std::string write_in_place(Beneath &package, const std::string &relative, const 
 // were, with no space needed. "" where nothing is there or the file system
 // has no such links, where its bytes are written again instead.
 std::string keep_aside(Beneath &package, const Change &change) {
-    for (unsigned attempt = 0; change.was; attempt++) {
+    // From the second name on: the first is most often the new file's own.
+    for (unsigned attempt = 1; change.was; attempt++) {
         std::string kept = temporary_of(change.relative, attempt);
         if (package.link_new(change.relative, kept) == 0)
             return kept;

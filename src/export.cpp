@@ -258,7 +258,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
             record.files[relative] = checksum(bytes);
             if (test.hand_made)
                 record.hand_made.insert(relative);
-            changes.push_back({relative, bytes, contents(under(dir, relative))});
+            changes.push_back({relative, bytes, package.at(relative)});
         }
     const bool new_metadata = plan_metadata(into, record, changes);
     require_every_test_imported(into, first, package);

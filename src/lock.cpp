@@ -24,21 +24,17 @@
 
 namespace {
 
-int held = -1;
-
-Turn turn_taken = Turn::Write;
-
 // Each run waits for any run or check, a check only for a run.
-void say_waiting() {
-    complain(turn_taken == Turn::Write ? "waiting for another run or check in this directory"
-                                       : "waiting for a run in this directory");
+void say_waiting(Turn turn) {
+    complain(turn == Turn::Write ? "waiting for another run or check in this directory"
+                                 : "waiting for a run in this directory");
 }
 
 // Why the lock could not be had: the lock's own refusal "(REASON)", or the
 // first test's file that could not be opened, ": .15.in: REASON".
-void say_unlocked(const std::string &why) {
+void say_unlocked(Turn turn, const std::string &why) {
     complain("cannot lock this directory" + why + "; " +
-             (turn_taken == Turn::Write
+             (turn == Turn::Write
                   ? "a run here at the same time would mix its files with these"
                   : "a run here at the same time could change the files while they are read"));
 }
@@ -64,7 +60,7 @@ int open_lock_file(const char *name, Turn turn) {
 
 // Windows enforces a byte-range lock on reads and writes, so the range locked
 // lies far past any size a test file reaches.
-void lock(Turn turn) {
+void lock(int held, Turn turn) {
     const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(held));
     const DWORD exclusive = turn == Turn::Write ? LOCKFILE_EXCLUSIVE_LOCK : 0;
     OVERLAPPED far_past{};
@@ -72,11 +68,11 @@ void lock(Turn turn) {
     if (LockFileEx(file, exclusive | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far_past))
         return;
     if (GetLastError() == ERROR_LOCK_VIOLATION) {
-        say_waiting();
+        say_waiting(turn);
         if (LockFileEx(file, exclusive, 0, 1, 0, &far_past))
             return;
     }
-    say_unlocked(" (" + windows_reason(GetLastError()) + ")");
+    say_unlocked(turn, " (" + windows_reason(GetLastError()) + ")");
 }
 
 // No folder can be locked on Windows: a mutex named for the folder's own
@@ -125,16 +121,16 @@ int open_lock_file(const char *name, Turn turn) {
 
 // flock, not a record lock: the record locks of a process go with any close
 // of the file, which reopening standard output onto it makes.
-void lock(Turn turn) {
+void lock(int held, Turn turn) {
     const int exclusive = turn == Turn::Write ? LOCK_EX : LOCK_SH;
     if (flock(held, exclusive | LOCK_NB) == 0)
         return;
     if (errno == EWOULDBLOCK) {
-        say_waiting();
+        say_waiting(turn);
         if (flock(held, exclusive) == 0)
             return;
     }
-    say_unlocked(std::string(" (") + std::strerror(errno) + ")");
+    say_unlocked(turn, std::string(" (") + std::strerror(errno) + ")");
 }
 
 // flock on the folder itself, released by the system when the process ends.
@@ -158,8 +154,7 @@ void lock_folder(const std::string &dir, Turn turn) {
 
 } // namespace
 
-void lock_directory(Turn turn) {
-    turn_taken = turn;
+DirectoryLock::DirectoryLock(Turn turn) {
     const std::string name = in_name(first_test);
     held = open_lock_file(name.c_str(), turn);
     if (held < 0) {
@@ -170,7 +165,7 @@ void lock_directory(Turn turn) {
         const int error = errno;
         struct stat status {};
         if (error != ENOENT && !(stat(name.c_str(), &status) == 0 && irregular(status)))
-            say_unlocked(": " + name + ": " + std::strerror(error));
+            say_unlocked(turn, ": " + name + ": " + std::strerror(error));
         return;
     }
     // Any device or FIFO there is no lock of this directory's: locking it
@@ -179,14 +174,17 @@ void lock_directory(Turn turn) {
     struct stat status {};
     const bool judged = fstat(held, &status) == 0;
     if (judged && !irregular(status))
-        lock(turn);
+        lock(held, turn);
     else if (turn == Turn::Write)
         fail(name, judged ? irregular(status) : system_reason());
 }
 
-void lock_package(const std::string &dir, Turn turn) { lock_folder(dir, turn); }
+DirectoryLock::~DirectoryLock() { release(); }
 
-void unlock_directory() {
+void DirectoryLock::release() {
     if (held >= 0)
         close(held);
+    held = -1;
 }
+
+void lock_package(const std::string &dir, Turn turn) { lock_folder(dir, turn); }

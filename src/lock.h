@@ -6,18 +6,27 @@
 
 enum class Turn { Write, Read };
 
-// Waits until no run holds the set in the current directory (and, to write,
-// no check), then holds it, saying so on standard error when it has to wait.
-// The lock is on the first test's input file, which every run opens for
-// writing anyway, so a run that can write its files can lock them. The file that
-// a run cannot open there is reported as the files are; a check that cannot
-// open it reads without the lock, and says so unless the file is missing. Where the file system
-// refuses locks, it says so and goes on.
-void lock_directory(Turn turn);
+// The set in the current directory held by this run or check. Made, it
+// waits until no run holds the set (and, to write, no check), then holds
+// it, saying so on standard error when it has to wait. The lock is on the
+// first test's input file, which every run opens for writing anyway, so a
+// run that can write its files can lock them. The file that a run cannot
+// open there is reported as the files are; a check that cannot open it
+// reads without the lock, and says so unless the file is missing. Where the
+// file system refuses locks, it says so and goes on.
+class DirectoryLock {
+  public:
+    explicit DirectoryLock(Turn turn);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock &) = delete;
+    DirectoryLock &operator=(const DirectoryLock &) = delete;
+    // Lets the next run in once this run's files are complete. A run that
+    // ends otherwise is let go by the system when the process ends.
+    void release();
 
-// Lets the next run in once this run's files are complete. Any run that ends
-// otherwise is let go by the system when the process ends.
-void unlock_directory();
+  private:
+    int held = -1; // the first test's input file, locked
+};
 
 // Holds the package in the folder dir for this export alone, from before it
 // reads what is there until the process ends: a second export into it, from

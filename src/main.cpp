@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
         return status;
     }
     if (options.check || options.layout) {
-        lock_directory(Turn::Read);
+        const DirectoryLock set(Turn::Read);
         const Checked checked = check_set(options.seed, options.quiet);
         if (options.layout && checked.status == 0)
             export_set(*options.layout, options.export_dir, options.first, checked);
@@ -53,9 +53,9 @@ int main(int argc, char **argv) {
     unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (options.cover)
         seed = choose_covering_seed(seed);
-    lock_directory(Turn::Write);
+    DirectoryLock set(Turn::Write);
     DiskFiles files;
     write_set(seed, files);
-    unlock_directory();
+    set.release();
     return 0;
 }

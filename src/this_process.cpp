@@ -16,7 +16,10 @@
 #endif
 
 #ifdef _WIN32
-unsigned process_id() { return static_cast<unsigned>(_getpid()); }
+unsigned process_id() {
+    static const unsigned id = static_cast<unsigned>(_getpid()); // asked once: the program never forks
+    return id;
+}
 
 // msvcrt's wide command line, which MinGW-w64's import library exports and no
 // public header declares.
@@ -44,7 +47,10 @@ void arguments_in_utf8(int &argc, char **&argv) {
     argv = pointers.data();
 }
 #else
-unsigned process_id() { return static_cast<unsigned>(getpid()); }
+unsigned process_id() {
+    static const unsigned id = static_cast<unsigned>(getpid()); // asked once: the program never forks
+    return id;
+}
 
 void arguments_in_utf8(int &, char **&) {}
 
