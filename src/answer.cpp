@@ -98,8 +98,7 @@ int print_answers(const std::vector<InputAnswer> &answers) {
     for (const InputAnswer &each : answers) {
         const std::string name = each.name == "-" ? "standard input" : each.name;
         if (each.fault) {
-            complain(name + (each.fault->line > 0 ? ":" + std::to_string(each.fault->line) : "") + ": " +
-                     each.fault->what);
+            complain(fault_line(name, *each.fault));
             status = 1;
         } else {
             text += (answers.size() == 1 ? "" : each.name + " ") + std::to_string(*each.answer) + "\n";

@@ -24,15 +24,6 @@ SetPairs inputs(const std::vector<TestResult> &tests) {
     return read;
 }
 
-void report(const std::string &name, const Verdict &fault) {
-    if (!fault)
-        return;
-    if (fault->line > 0)
-        complain(name + ":" + std::to_string(fault->line) + ": " + fault->what);
-    else
-        complain(name + ": " + fault->what);
-}
-
 // Reads test N's files into files, answers two bytes past their largest to
 // tell one that goes on, and judges them by their form, on the target
 // platform.
@@ -150,20 +141,20 @@ Checked check_set(const std::optional<unsigned> &seed, bool quiet) {
     if (all_of_the_other_platform(tests, checked.files)) {
         complain(other_platform_line());
         for (int N = first_test; N <= last_test; N++)
-            report(out_name(N), tests[N - first_test].answer_fault);
+            say_fault(out_name(N), tests[N - first_test].answer_fault);
         return checked;
     }
     const std::vector<TestResult> as_read = seed ? tests : std::vector<TestResult>{};
     if (seed)
         compare_with_seed(tests, checked.files, *seed);
     for (int N = first_test; N <= last_test; N++) {
-        report(in_name(N), tests[N - first_test].input_fault);
-        report(out_name(N), tests[N - first_test].answer_fault);
+        say_fault(in_name(N), tests[N - first_test].input_fault);
+        say_fault(out_name(N), tests[N - first_test].answer_fault);
     }
     checked.hand_made = read_hand_made(stored_newline());
     for (const HandMade &test : checked.hand_made) {
-        report(in_name(test.number), test.judged.input_fault);
-        report(out_name(test.number), test.judged.answer_fault);
+        say_fault(in_name(test.number), test.judged.input_fault);
+        say_fault(out_name(test.number), test.judged.answer_fault);
     }
     std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
     // Where the files are not the seed given's, the seed their times find is named too.

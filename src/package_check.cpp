@@ -29,12 +29,6 @@ struct Row {
     bool ok = false;
 };
 
-// Names the first fault of a file, with its line where one applies.
-void report(const std::string &path, const Verdict &fault) {
-    if (fault)
-        complain(path + (fault->line > 0 ? ":" + std::to_string(fault->line) : "") + ": " + fault->what);
-}
-
 // Where a file comes from, as the export's record has it: the set, the
 // hand-made tests beside it, or the package's own.
 std::string origin_of(const Record &record, const std::string &relative, const FileRead &file) {
@@ -79,8 +73,8 @@ Row check_test(const std::string &dir, const PackageTest &test, const Record &re
     };
     against_seed(test.input, input, judged.input_fault);
     against_seed(test.answer, answer, judged.answer_fault);
-    report(input_path, judged.input_fault);
-    report(answer_path, judged.answer_fault);
+    say_fault(input_path, judged.input_fault);
+    say_fault(answer_path, judged.answer_fault);
     if (judged.input_whole)
         inputs[index] = judged.pairs;
     const std::string origin = from_input == from_answer ? from_input : "changed";
