@@ -19,7 +19,17 @@
 #include "this_process.h"
 
 int main(int argc, char **argv) {
-    const Options options = parse_options(argc, argv);
+    const Command command = parse_options(argc, argv);
+    if (!command.usage_error.empty()) {
+        complain(command.usage_error);
+        return command.status;
+    }
+    if (!command.options) {
+        print(command.shown);
+        close_standard_output();
+        return command.status;
+    }
+    const Options &options = *command.options;
     report_file_size_limit();
     if (options.platform)
         target = *options.platform;

@@ -20,18 +20,13 @@
 
 namespace {
 
-constexpr int usage_error = 2;
+// A usage error found deep in the reading of the words, carried up to
+// parse_options, which returns it.
+struct UsageProblem {
+    std::string problem;
+};
 
-[[noreturn]] void usage(const std::string &problem) {
-    complain(problem + "\nTry 'ratiogen --help'.");
-    std::exit(usage_error);
-}
-
-[[noreturn]] void show(const char *text) {
-    print(text);
-    close_standard_output();
-    std::exit(EXIT_SUCCESS);
-}
+[[noreturn]] void usage(const std::string &problem) { throw UsageProblem{problem}; }
 
 // The seed is decimal digits only, and fits srand's 32-bit unsigned parameter:
 // anything else would draw from a seed the user did not write.
@@ -287,16 +282,22 @@ Options apply_rules(Words words) {
               (words.operands.size() > 1 ? words.operands[1] : "DIR") + " to check a package");
     if (!words.operands.empty())
         usage("unexpected argument " + quoted_word(words.operands.front()));
-    if (words.help)
-        show(help_text().c_str());
-    if (words.version)
-        show(version_text);
     return options;
 }
 
 } // namespace
 
-Options parse_options(int argc, char **argv) {
+Command parse_options(int argc, char **argv) {
     arguments_in_utf8(argc, argv);
-    return apply_rules(read_words(argc, argv));
+    try {
+        const Words words = read_words(argc, argv);
+        Options options = apply_rules(words);
+        if (words.help)
+            return {std::nullopt, help_text(), "", 0};
+        if (words.version)
+            return {std::nullopt, version_text, "", 0};
+        return {std::move(options), "", "", 0};
+    } catch (const UsageProblem &usage) {
+        return {std::nullopt, "", usage.problem + "\nTry 'ratiogen --help'.", 2};
+    }
 }

@@ -26,6 +26,14 @@ struct Options {
     std::vector<std::string> answer_files; // as typed, "-" for standard input; none for it alone
 };
 
-// What the command line asks for. Shows the help or the version and exits,
-// or exits with 2 on a usage error, before any file is touched.
-Options parse_options(int argc, char **argv);
+// What the command line asks for: the options of a run, check or export;
+// or the text of --help or --version, for standard output; or a usage
+// error, for standard error, with the status to exit with (2).
+struct Command {
+    std::optional<Options> options;
+    std::string shown, usage_error;
+    int status = 0;
+};
+
+// Reads the command line, touching no file.
+Command parse_options(int argc, char **argv);
