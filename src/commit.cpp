@@ -161,10 +161,25 @@ void sync_or_fail(Beneath &package, const std::string &folder) {
         fail(package.path(folder), reason);
 }
 
+// The changes that change something: a regular file that holds its new
+// bytes already is left as it is, with its times.
+std::vector<Change> needed(Beneath &package, const std::vector<Change> &changes) {
+    std::vector<Change> needed;
+    for (const Change &change : changes) {
+        std::string failure;
+        if (!change.bytes || change.was != change.bytes ||
+            package.entry_at(change.relative, failure) != Entry::File)
+            needed.push_back(change);
+    }
+    return needed;
+}
+
 } // namespace
 
-void commit(Beneath &package, const std::vector<Change> &changes, const std::vector<std::string> &folders,
-            const std::string &layout) {
+void commit(Beneath &package, const std::vector<Change> &asked, const std::string &layout) {
+    const std::vector<Change> changes = needed(package, asked);
+    if (changes.empty())
+        return;
     std::vector<Temporary> temporaries;
     for (const Change &change : changes) {
         std::string reason;
@@ -195,6 +210,12 @@ void commit(Beneath &package, const std::vector<Change> &changes, const std::vec
                                                  : system_reason();
         if (!reason.empty())
             undo(package, changes, i, temporaries, relative, reason);
+    }
+    // Each folder a file was renamed into or removed from, the journal's too.
+    std::set<std::string> folders = {""};
+    for (const Change &change : changes) {
+        const size_t slash = change.relative.rfind('/');
+        folders.insert(slash == std::string::npos ? "" : change.relative.substr(0, slash));
     }
     for (const std::string &folder : folders)
         sync_or_fail(package, folder);

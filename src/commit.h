@@ -19,7 +19,8 @@ struct Change {
     std::optional<std::string> bytes, was;
 };
 
-// Makes the changes in order, each beneath the package's directory: writes
+// Makes the changes in order, each beneath the package's directory (but
+// for a regular file that holds its new bytes already, left as it is): writes
 // every new file under a temporary name beside its own, flushes them to the
 // disk, writes the journal, which names the layout, then renames each over
 // its file (replacing a symbolic link there, never following it) or removes
@@ -27,10 +28,9 @@ struct Change {
 // (each old file itself, by a rename from a second name it was given
 // before, where the file system has such links), and the file and the
 // reason are named, with each file that could not be put back, and the
-// program exits with 1. The folders' entries (each under the directory, ""
-// the directory itself) are flushed after, and the journal removed.
-void commit(Beneath &package, const std::vector<Change> &changes, const std::vector<std::string> &folders,
-            const std::string &layout);
+// program exits with 1. The entries of each folder a file was renamed into
+// or removed from are flushed after, and the journal removed.
+void commit(Beneath &package, const std::vector<Change> &changes, const std::string &layout);
 
 // Removes, from the folder under the package's directory, the temporary
 // files of the names given that exports stopped before renaming them left:

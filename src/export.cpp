@@ -268,7 +268,7 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     remove_left_temporaries(beneath, layout, earlier);
     record.folders = make_layout_folders(beneath, layout, earlier);
     changes.push_back({record_name, record_text(record), contents(under(dir, record_name))});
-    commit(beneath, changes, changed_folders(layout), layout.format);
+    commit(beneath, changes, layout.format);
     remove_empty_folders(beneath, earlier, record);
 
     print(written_line(dir, layout, tests.size(), new_metadata));

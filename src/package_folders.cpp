@@ -86,6 +86,10 @@ std::vector<std::string> make_layout_folders(Beneath &package, const Layout &lay
                 package.remove_folder(*undone);
             fail(package.path(folder), failure);
         }
+        // The new folder's entry in the one it lies in, on the disk before any file is put in it.
+        if (!made.empty() && made.back() == folder)
+            if (const std::string reason = package.sync_folder(folder_of(folder)); !reason.empty())
+                fail(package.path(folder_of(folder)), reason);
         const auto &before = earlier.folders;
         if (std::find(made.begin(), made.end(), folder) != made.end() ||
             std::find(before.begin(), before.end(), folder) != before.end())

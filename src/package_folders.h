@@ -29,11 +29,12 @@ std::vector<std::string> make_folders(const std::string &path);
 // Makes the layout's folders under the package's directory, and returns
 // those of them that exports made, as the record lists them: made now, or
 // by the earlier export. The first that cannot be made is named, or what
-// stands in its way, once those made are removed again.
+// stands in its way, once those made are removed again; the entry of each
+// made is flushed in the folder it lies in.
 std::vector<std::string> make_layout_folders(Beneath &package, const Layout &layout, const Record &earlier);
 
-// The folders whose entries an export changes, under the package's
-// directory: the directory's own ("") and its layout's.
+// The folders whose entries an export of the layout may change, under the
+// package's directory: the directory's own ("") and its layout's.
 std::vector<std::string> changed_folders(const Layout &layout);
 
 // Removes the folders the earlier export made that this one's record does

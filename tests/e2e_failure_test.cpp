@@ -210,8 +210,14 @@ TEST(Writes, TheNextExportFinishesAKilledOne) {
         return top.path / name;
     };
     const fs::path older = make_set("older", 1), killed = make_set("killed", 2), next = make_set("next", 3);
-    // The journal's own rename, the first test's, one midway, the record's.
-    for (const int rename : {1, 2, 24, 44}) {
+    // The journal's own rename, the first test's, one midway, the record's,
+    // which comes after each file that changes (a file alike in both sets,
+    // a short answer most often, is left as it is).
+    const Entries older_files = exported(files_from_seed(1), "icpc");
+    int changed = 0;
+    for (const auto &[path, bytes] : exported(files_from_seed(2), "icpc"))
+        changed += older_files.at(path) == bytes ? 0 : 1;
+    for (const int rename : {1, 2, 24, 1 + changed + 1}) {
         SCOPED_TRACE("killed at rename " + std::to_string(rename));
         fs::remove_all(top.path / "pkg");
         ASSERT_EQ(run(older, {"--export=icpc", "../pkg"}).status, 0);
