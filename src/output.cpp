@@ -49,6 +49,8 @@ void close_standard_output() {
         fail("standard output", system_reason());
 }
 
+std::ostream &DiskFiles::stream() { return std::cout; }
+
 void DiskFiles::open_file(const std::string &file) {
     name = file;
     std::string failure;
@@ -84,10 +86,6 @@ void DiskFiles::finish() {
         fail(name, system_reason());
 }
 
-MemoryFiles::MemoryFiles() : console(std::cout.rdbuf(&memory)) {}
-
-MemoryFiles::~MemoryFiles() { std::cout.rdbuf(console); }
-
 // Moves what the stream holds into the file being kept, each newline as the
 // C runtime's text mode stores it: a stream on memory skips that.
 void MemoryFiles::keep() {
@@ -108,7 +106,7 @@ void MemoryFiles::open_file(const std::string &name) {
 }
 
 void MemoryFiles::finish() {
-    std::cout.flush();
+    out.flush();
     keep();
     keeping = nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -25,11 +26,13 @@ void print(const std::string &text);
 // Makes sure all that was printed reached standard output, and closes it.
 void close_standard_output();
 
-// Where write_set puts its files. It writes each through standard output,
+// Where write_set puts its files: it writes each into the sink's stream,
 // which open_file() moves onto the file of that name.
 class Sink {
   public:
     virtual ~Sink() = default;
+    // The stream the files are written into.
+    virtual std::ostream &stream() = 0;
     virtual void open_file(const std::string &name) = 0;
     // Hands what is buffered for the current file on.
     virtual void flush_file() = 0;
@@ -45,6 +48,8 @@ class Sink {
 // the file and exits with 1.
 class DiskFiles final : public Sink {
   public:
+    // Standard output, reopened onto each file in turn.
+    std::ostream &stream() override;
     void open_file(const std::string &name) override;
     void flush_file() override;
     void complete_file() override;
@@ -55,13 +60,10 @@ class DiskFiles final : public Sink {
 };
 
 // The files kept in memory, byte for byte as the target platform stores
-// them, while standard output is left alone.
+// them, written into a stream of its own.
 class MemoryFiles final : public Sink {
   public:
-    MemoryFiles();
-    ~MemoryFiles() override;
-    MemoryFiles(const MemoryFiles &) = delete;
-    MemoryFiles &operator=(const MemoryFiles &) = delete;
+    std::ostream &stream() override { return out; }
     void open_file(const std::string &name) override;
     void flush_file() override {}
     void complete_file() override {}
@@ -74,6 +76,6 @@ class MemoryFiles final : public Sink {
     void keep();
     std::map<std::string, std::string> kept;
     std::stringbuf memory;
-    std::streambuf *console;        // what standard output wrote to before
+    std::ostream out{&memory};
     std::string *keeping = nullptr; // the file being kept
 };

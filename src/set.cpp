@@ -44,24 +44,25 @@ void write_set(unsigned seed, Sink &sink) {
     int mx = 0;
     seed_draws(seed);
     const auto next = [] { return draw(); };
+    std::ostream &out = sink.stream();
     for (int N = first_test; N <= last_test; N++) {
         A.clear();
         mx = 0;
         std::sprintf(infile, input_format, N);
         sink.open_file(infile);
         int n = draw_count(next);
-        std::cout << n << newline;
+        out << n << newline;
         sink.flush_file();
         for (int i = 0; i < n; i++) {
             const auto [a, b] = draw_pair(next);
-            std::cout << a << " " << b << newline;
+            out << a << " " << b << newline;
             sink.flush_file();
             tally(a, b, mx);
         }
         sink.complete_file();
         std::sprintf(infile, answer_format, N);
         sink.open_file(infile);
-        std::cout << mx;
+        out << mx;
         if (N < last_test)
             sink.complete_file();
     }
