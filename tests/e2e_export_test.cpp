@@ -405,7 +405,7 @@ TEST(Export, FailsNamingWhatStoppedIt) {
     // An earlier export of another set, which a failed export leaves as it was.
     for (const auto &[file, fault, reason] : {std::tuple<std::string, std::string, std::string>{
                                                   "data/secret/15.in", "write", "No space left on device"},
-                                              {"data/secret/27.ans", "write", "No space left on device"},
+                                              {"data/secret/27.in", "write", "No space left on device"},
                                               {"data/secret/35.ans", "write", "No space left on device"},
                                               {"data/secret/22.in", "rename", "Input/output error"},
                                               {"data/secret/35.in", "rename", "Input/output error"},
@@ -416,6 +416,10 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         write_entries(dir.path, files_from_seed(778));
         ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);
         const Entries earlier = tree(backing.path / "pkg");
+        // A file that holds its new bytes already is left alone, so no fault of it is met.
+        if (file != "problem.yaml") {
+            ASSERT_NE(earlier.at(file), exported(set, "icpc").at(file));
+        }
         const fs::path first_file = backing.path / "pkg/data/secret/15.in";
         const fs::file_time_type first_written = fs::last_write_time(first_file);
         write_entries(dir.path, set);
