@@ -97,10 +97,14 @@ TEST(Export, WritesTheCheckedSetInEachLayout) {
         // Made as a run makes its files, not with a temporary file's own mode.
         const mode_t mask = umask(0);
         umask(mask);
+        const fs::path first_file = dir.path / package / exported(set, format).begin()->first;
         struct stat status {};
-        ASSERT_EQ(stat((dir.path / package / exported(set, format).begin()->first).c_str(), &status), 0);
+        ASSERT_EQ(stat(first_file.c_str(), &status), 0);
         if (platform == Platform::Linux) {
             EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+            // The folders too, as mkdir makes them.
+            ASSERT_EQ(stat(first_file.parent_path().c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0777 & ~mask);
         }
         // Again into the same package: the metadata file stays as it is.
         const Outcome again = run(dir.path, {"--export=" + format, package, "-s", "777", numbered});
@@ -712,6 +716,15 @@ TEST(Export, CarriesTheHandMadeTestsBesideTheSet) {
                                ", below the judge's first, " + number_name(format, lowest_first(format)) +
                                ": export with --first=" + std::to_string(first) + newline);
         EXPECT_EQ(tree(dir.path), before);
+
+        // Past the last number a package's names hold, with the --first that fits below it.
+        write_entries(dir.path, {{in_name(36), input_file(hand_made[36])}});
+        const Outcome high = run(dir.path, {"--export=" + format, "pkg", "--first=79"});
+        EXPECT_EQ(high.status, 1);
+        EXPECT_EQ(high.err,
+                  "ratiogen: .36.in would be test 100, past the last that a package's names hold, 99: "
+                  "export with --first=78" +
+                      newline);
     }
 }
 

@@ -74,6 +74,8 @@ TEST(Metadata, TheCountItGives) {
         {"cms", "n_input: 35\n", 35, false},
         {"cms", "name: \"x\"\nn_input: 021\n", 17, false}, // octal
         {"cms", "n_input: 0x15\n", 21, false},
+        {"cms", "n_input: 0x1A\n", 26, false},
+        {"cms", "n_input: 0xg1\n", std::nullopt, true}, // a string, which int() refuses
         {"cms", "n_input: 0b101\n", 5, false},
         {"cms", "n_input: 1_0\n", 10, false},
         {"cms", "n_input: 08\n", 8, false}, // no octal: a string, which int() reads
@@ -81,6 +83,9 @@ TEST(Metadata, TheCountItGives) {
         {"cms", "n_input: '021'\n", 21, false},
         {"cms", "n_input: 21.9\n", 21, false},
         {"cms", "n_input: yes\n", 1, false},
+        {"cms", "n_input: On\n", 1, false},
+        {"cms", "n_input: off\n", 0, false},
+        {"cms", "n_input: .5\n", 0, false},
         {"cms", "n_input: 21\nn_input: 10\n", 10, false},
         {"cms", "n_input: 1:30\n", 90, false}, // base 60
         {"cms", "n_input: +21\n", 21, false},
