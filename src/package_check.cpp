@@ -197,7 +197,8 @@ int check_package(const Layout &layout, const std::string &dir, const std::optio
     table += bounds_line(inputs) +
              same_input_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
              beyond_draws_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
-             std::to_string(rows.size()) + " tests the judge will import: " +
+             std::to_string(rows.size()) + (rows.size() == 1 ? " test" : " tests") +
+             " the judge will import: " +
              (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n";
     print(table);
     return failed == 0 ? 0 : 1;

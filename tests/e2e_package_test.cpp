@@ -47,12 +47,18 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
     };
     Entries polygon_tests = hand_made("polygon", 1, 14);
     polygon_tests["problem.xml"] = xml;
-    // What CMS passes over where it reads a count of 17.
-    std::string beyond_17;
-    for (int number = 17; number <= 34; number++)
-        beyond_17 += std::string(number > 17 ? "\n" : "") + "ratiogen: pkg/input/input" +
-                     std::to_string(number) +
-                     ".txt: beyond task.yaml's n_input: 17, and CMS will not import it";
+    // What CMS passes over where it reads a count of count, in the order of the files' names.
+    const auto beyond = [](int count) {
+        std::set<std::string> names;
+        for (int number = count; number <= 34; number++)
+            names.insert("input" + std::to_string(number) + ".txt");
+        std::string notes;
+        for (const std::string &name : names)
+            notes += (notes.empty() ? "" : "\n") + ("ratiogen: pkg/input/" + name) +
+                     ": beyond task.yaml's n_input: " + std::to_string(count) +
+                     ", and CMS will not import it";
+        return notes;
+    };
     const std::string input_19 = test_path("polygon", true, 19), answer_3 = test_path("polygon", false, 3);
     const std::vector<Case> cases = {
         {"hand-made 01 to 14 and an export from 15",
@@ -172,8 +178,15 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          hand_made("cms", 0, 13),
          {{"task.yaml", "n_input: 021\n"}},
          {},
-         beyond_17,
+         beyond(17),
          "17 tests the judge will import: 18 FAILED"},
+        {"n_input 1, one test",
+         "cms",
+         hand_made("cms", 0, 13),
+         {{"task.yaml", "n_input: 1\n"}},
+         {},
+         beyond(1),
+         "1 test the judge will import: 34 FAILED"},
         {"a count in a comment, which XML leaves out",
          "polygon",
          polygon_tests,
