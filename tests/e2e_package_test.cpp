@@ -204,6 +204,16 @@ TEST(Export, ChecksThePackageAsTheJudgeReadsIt) {
          {},
          "ratiogen: pkg/pretests/01: missing, and Polygon's import fails there, importing no test",
          "the judge will import no tests: its import fails at pkg/pretests/01, which is missing"},
+        {"a count past the files, and a stopped export's temporary",
+         "polygon",
+         polygon_tests,
+         {{"problem.xml", std::regex_replace(xml, std::regex("35"), "40")}, {"tests/.20.ratiogen-1-0", "x"}},
+         {},
+         "ratiogen: pkg/tests/36: missing, and Polygon's import fails there, importing no test\n"
+         "ratiogen: pkg/tests/.20.ratiogen-1-0: a temporary file a stopped export left: export into pkg "
+         "again to "
+         "remove it",
+         "the judge will import no tests: its import fails at pkg/tests/36, which is missing"},
         {"values past the draws",
          "icpc",
          {{"data/secret/01.in", "2\n25 50\n3 3\n"}, {"data/secret/01.ans", "1\n"}},
