@@ -11,7 +11,6 @@
 #include <share.h>
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +33,18 @@ std::string Beneath::path(const std::string &relative) const {
     return relative.empty() ? dir : under(dir, relative);
 }
 
+Beneath::~Beneath() { release(""); }
+
+void Beneath::release(const std::string &relative) {
+    for (auto held = folders.begin(); held != folders.end();)
+        if (within(held->first, relative)) {
+            close_folder(held->second);
+            held = folders.erase(held);
+        } else {
+            held++;
+        }
+}
+
 bool Beneath::open_parent(const std::string &relative, Handle &folder, std::string &name) {
     const std::string holding = folder_holding(relative);
     name = relative.substr(holding.empty() ? 0 : holding.size() + 1);
@@ -41,7 +52,6 @@ bool Beneath::open_parent(const std::string &relative, Handle &folder, std::stri
 }
 
 #ifdef _WIN32
-Beneath::~Beneath() { release(""); }
 
 // Held without FILE_SHARE_DELETE, a folder cannot be renamed, removed or
 // replaced by a junction while the export runs; FILE_LIST_DIRECTORY makes
@@ -75,15 +85,7 @@ bool Beneath::open_folder(const std::string &relative, Handle &folder) {
     return true;
 }
 
-void Beneath::release(const std::string &relative) {
-    for (auto held = folders.begin(); held != folders.end();)
-        if (within(held->first, relative)) {
-            CloseHandle(held->second);
-            held = folders.erase(held);
-        } else {
-            held++;
-        }
-}
+void Beneath::close_folder(Handle folder) { CloseHandle(folder); }
 
 // With every folder on the way held, the calls by path reach the package's own.
 int Beneath::create_new(const std::string &relative) {
@@ -165,7 +167,6 @@ std::vector<std::string> Beneath::names_in(const std::string &relative, std::str
     return folder_entries(path(relative), failure);
 }
 #else
-Beneath::~Beneath() { release(""); }
 
 bool Beneath::open_folder(const std::string &relative, Handle &folder) {
     if (const auto found = folders.find(relative); found != folders.end()) {
@@ -185,15 +186,7 @@ bool Beneath::open_folder(const std::string &relative, Handle &folder) {
     return true;
 }
 
-void Beneath::release(const std::string &relative) {
-    for (auto held = folders.begin(); held != folders.end();)
-        if (within(held->first, relative)) {
-            close(held->second);
-            held = folders.erase(held);
-        } else {
-            held++;
-        }
-}
+void Beneath::close_folder(Handle folder) { close(folder); }
 
 int Beneath::create_new(const std::string &relative) {
     Handle folder;
@@ -236,11 +229,7 @@ Entry Beneath::entry_at(const std::string &relative, std::string &failure) {
             failure = system_reason();
         return Entry::None;
     }
-    if (S_ISLNK(status.st_mode))
-        return Entry::Link;
-    if (S_ISDIR(status.st_mode))
-        return Entry::Folder;
-    return S_ISREG(status.st_mode) ? Entry::File : Entry::Other;
+    return entry_of(status.st_mode);
 }
 
 int Beneath::make_folder(const std::string &relative) {
@@ -267,30 +256,11 @@ std::string Beneath::sync_folder(const std::string &relative) {
 
 std::vector<std::string> Beneath::names_in(const std::string &relative, std::string &failure) {
     Handle folder;
-    std::vector<std::string> names;
-    const int copy = open_folder(relative, folder) ? dup(folder) : -1;
-    DIR *listing = copy < 0 ? nullptr : fdopendir(copy);
-    if (!listing) {
+    if (!open_folder(relative, folder)) {
         if (errno != ENOENT && errno != ENOTDIR)
             failure = system_reason();
-        if (copy >= 0)
-            close(copy);
-        return names;
+        return {};
     }
-    rewinddir(listing); // the copy shares the held descriptor's place
-    for (;;) {
-        errno = 0; // readdir says the end and a failure alike, but for errno
-        const dirent *entry = readdir(listing);
-        if (!entry) {
-            if (errno != 0)
-                failure = system_reason();
-            break;
-        }
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(listing);
-    return names;
+    return names_listed(folder, failure);
 }
 #endif

@@ -67,6 +67,7 @@ class Beneath {
     bool open_parent(const std::string &relative, Handle &folder, std::string &name);
     // Gives up the folders held at relative and beneath it.
     void release(const std::string &relative);
+    static void close_folder(Handle folder);
 
     std::string dir;
     std::map<std::string, Handle> folders; // by path under the directory, "" itself

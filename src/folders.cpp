@@ -128,11 +128,7 @@ Entry entry_at(const std::string &path, std::string &failure) {
             failure = system_reason();
         return Entry::None;
     }
-    if (S_ISLNK(status.st_mode))
-        return Entry::Link;
-    if (S_ISDIR(status.st_mode))
-        return Entry::Folder;
-    return S_ISREG(status.st_mode) ? Entry::File : Entry::Other;
+    return entry_of(status.st_mode);
 }
 
 std::string sync_folder(const std::string &path) {
@@ -146,17 +142,28 @@ std::string sync_folder(const std::string &path) {
     return reason;
 }
 
-std::vector<std::string> folder_entries(const std::string &path, std::string &failure) {
+Entry entry_of(unsigned mode) {
+    if (S_ISLNK(mode))
+        return Entry::Link;
+    if (S_ISDIR(mode))
+        return Entry::Folder;
+    return S_ISREG(mode) ? Entry::File : Entry::Other;
+}
+
+std::vector<std::string> names_listed(int folder, std::string &failure) {
     std::vector<std::string> names;
-    DIR *folder = opendir(path.c_str());
-    if (!folder) {
-        if (errno != ENOENT && errno != ENOTDIR) // not there, or a file where a folder would be
-            failure = system_reason();
+    const int copy = dup(folder);
+    DIR *listing = copy < 0 ? nullptr : fdopendir(copy);
+    if (!listing) {
+        failure = system_reason();
+        if (copy >= 0)
+            close(copy);
         return names;
     }
+    rewinddir(listing); // the copy shares the descriptor's place
     for (;;) {
         errno = 0; // readdir says the end and a failure alike, but for errno
-        const dirent *entry = readdir(folder);
+        const dirent *entry = readdir(listing);
         if (!entry) {
             if (errno != 0)
                 failure = system_reason();
@@ -166,7 +173,19 @@ std::vector<std::string> folder_entries(const std::string &path, std::string &fa
         if (name != "." && name != "..")
             names.push_back(name);
     }
-    closedir(folder);
+    closedir(listing);
+    return names;
+}
+
+std::vector<std::string> folder_entries(const std::string &path, std::string &failure) {
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) // not there, or a file where a folder would be
+            failure = system_reason();
+        return {};
+    }
+    std::vector<std::string> names = names_listed(folder, failure);
+    close(folder);
     return names;
 }
 

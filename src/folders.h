@@ -53,5 +53,14 @@ std::string sync_folder(const std::string &path);
 // listing that fails is no empty folder.
 std::vector<std::string> folder_entries(const std::string &path, std::string &failure);
 
+#ifndef _WIN32
+// What stands at a name, from the mode lstat gives it.
+Entry entry_of(unsigned mode);
+
+// The names in the folder open at that descriptor, "." and ".." left out,
+// with the system's reason in failure where it cannot be listed whole.
+std::vector<std::string> names_listed(int folder, std::string &failure);
+#endif
+
 // Whether the current directory was removed while the program ran in it.
 bool current_folder_gone();
