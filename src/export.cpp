@@ -103,7 +103,7 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
 
 // The setter's metadata file is never changed: where its count leaves out a
 // test the export writes, the export is refused.
-void require_count(const Into &into, const std::string &text, int first) {
+void require_count(const Into &into, const std::string &text, int first, PackageFiles &package) {
     const Layout &layout = into.layout;
     const MetadataReading reading = read_metadata(layout, text);
     const std::optional<int> count = reading.count;
@@ -112,7 +112,6 @@ void require_count(const Into &into, const std::string &text, int first) {
     if (!layout.counts_tests() || reading.fault || (count && *count >= needed))
         return;
     const std::string name = layout.count_name;
-    PackageFiles package(into.dir);
     const std::optional<int> fits = count ? fitting_first(into, count, package) : std::nullopt;
     refuse(into,
            {under(into.dir, layout.metadata) +
@@ -127,12 +126,11 @@ void require_count(const Into &into, const std::string &text, int first) {
 // written anew where it holds a count, as it was elsewhere; the setter's
 // never changed. Adds the change it needs, and lists it in the record where
 // it is the program's. Returns whether the package had none.
-bool plan_metadata(const Into &into, Record &record, std::vector<Change> &changes) {
+bool plan_metadata(const Into &into, Record &record, std::vector<Change> &changes, PackageFiles &package) {
     const Layout &layout = into.layout;
-    const std::string path = under(into.dir, layout.metadata);
-    const std::optional<std::string> there = contents(path);
+    const std::optional<std::string> &there = package.at(layout.metadata);
     if (!owns_metadata(into, there)) {
-        require_count(into, *there, record.first);
+        require_count(into, *there, record.first, package);
         return false;
     }
     const std::string text = own_metadata_text(into, there, record.first);
@@ -260,14 +258,14 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
                 record.hand_made.insert(relative);
             changes.push_back({relative, bytes, package.at(relative)});
         }
-    const bool new_metadata = plan_metadata(into, record, changes);
+    const bool new_metadata = plan_metadata(into, record, changes, package);
     require_every_test_imported(into, first, package);
     const Leftovers leftovers = earlier_files(dir, earlier, record, layout.metadata);
     changes.insert(changes.end(), leftovers.removals.begin(), leftovers.removals.end());
 
     remove_left_temporaries(beneath, layout, earlier);
     record.folders = make_layout_folders(beneath, layout, earlier);
-    changes.push_back({record_name, record_text(record), contents(under(dir, record_name))});
+    changes.push_back({record_name, record_text(record), package.at(record_name)});
     commit(beneath, changes, layout.format);
     remove_empty_folders(beneath, earlier, record);
 
