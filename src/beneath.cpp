@@ -16,12 +16,6 @@
 
 namespace {
 
-// The folder a path under the directory lies in, "" the directory itself.
-std::string folder_holding(const std::string &relative) {
-    const size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? "" : relative.substr(0, slash);
-}
-
 // Whether path is folder itself or lies beneath it.
 bool within(const std::string &path, const std::string &folder) {
     return folder.empty() || path == folder || path.rfind(folder + "/", 0) == 0;
@@ -46,7 +40,7 @@ void Beneath::release(const std::string &relative) {
 }
 
 bool Beneath::open_parent(const std::string &relative, Handle &folder, std::string &name) {
-    const std::string holding = folder_holding(relative);
+    const std::string holding = folder_of(relative);
     name = relative.substr(holding.empty() ? 0 : holding.size() + 1);
     return open_folder(holding, folder);
 }
@@ -62,7 +56,7 @@ bool Beneath::open_folder(const std::string &relative, Handle &folder) {
         folder = found->second;
         return true;
     }
-    if (!relative.empty() && !open_folder(folder_holding(relative), folder))
+    if (!relative.empty() && !open_folder(folder_of(relative), folder))
         return false;
     const HANDLE opened =
         CreateFileW(wide(path(relative)).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,

@@ -213,10 +213,8 @@ void commit(Beneath &package, const std::vector<Change> &asked, const std::strin
     }
     // Each folder a file was renamed into or removed from, the journal's too.
     std::set<std::string> folders = {""};
-    for (const Change &change : changes) {
-        const size_t slash = change.relative.rfind('/');
-        folders.insert(slash == std::string::npos ? "" : change.relative.substr(0, slash));
-    }
+    for (const Change &change : changes)
+        folders.insert(folder_of(change.relative));
     for (const std::string &folder : folders)
         sync_or_fail(package, folder);
     if (!package.remove_file(journal_name))

@@ -207,3 +207,8 @@ std::string under(const std::string &dir, const std::string &relative) {
         joined += c == '/' ? separator : c;
     return joined;
 }
+
+std::string folder_of(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}

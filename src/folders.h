@@ -41,6 +41,10 @@ char separator_in(const std::string &path);
 // dir as it was typed, with the separator dir was typed with.
 std::string under(const std::string &dir, const std::string &relative);
 
+// The folder a path under the package's directory lies in, "" for the
+// directory itself.
+std::string folder_of(const std::string &path);
+
 // Makes one folder, 0777 less the umask. Returns 0, or -1 with errno set.
 int make_folder(const std::string &path);
 

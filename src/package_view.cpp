@@ -6,11 +6,6 @@
 #include "os.h"
 #include "output.h"
 
-std::string folder_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 std::vector<std::string> PackageOnDisk::names_in(const std::string &folder) const {
     const std::string path = folder.empty() ? dir : under(dir, folder);
     std::string failure;

@@ -11,10 +11,6 @@
 
 #include "folders.h"
 
-// The folder a path under the package's directory lies in, "" for the
-// directory itself.
-std::string folder_of(const std::string &path);
-
 // What a reading asks of a package, each path under its directory.
 class PackageView {
   public:
