@@ -73,26 +73,29 @@ std::vector<std::string> make_folders(const std::string &path) {
 std::vector<std::string> make_layout_folders(Beneath &package, const Layout &layout, const Record &earlier) {
     std::vector<std::string> recorded, made;
     for (const std::string &folder : layout_folders(layout)) {
+        const bool made_now = package.make_folder(folder) == 0;
         std::string failure;
-        Entry entry = Entry::None;
-        if (package.make_folder(folder) == 0)
+        if (made_now) {
             made.push_back(folder);
-        else if (const int error = errno; (entry = package.entry_at(folder, failure)) != Entry::Folder) {
-            if (failure.empty())
-                failure = entry == Entry::Link ? linked_folder
-                          : error == EEXIST    ? "a file, not a folder"
-                                               : std::strerror(error);
-            for (auto undone = made.rbegin(); undone != made.rend(); undone++)
-                package.remove_folder(*undone);
-            fail(package.path(folder), failure);
+            // Its entry in the folder it lies in, on the disk before any file is put in it.
+            failure = package.sync_folder(folder_of(folder));
+            if (!failure.empty())
+                fail(package.path(folder_of(folder)), failure);
+        } else {
+            const int error = errno;
+            const Entry entry = package.entry_at(folder, failure);
+            if (entry != Entry::Folder) {
+                if (failure.empty())
+                    failure = entry == Entry::Link ? linked_folder
+                              : error == EEXIST    ? "a file, not a folder"
+                                                   : std::strerror(error);
+                for (auto undone = made.rbegin(); undone != made.rend(); undone++)
+                    package.remove_folder(*undone);
+                fail(package.path(folder), failure);
+            }
         }
-        // The new folder's entry in the one it lies in, on the disk before any file is put in it.
-        if (!made.empty() && made.back() == folder)
-            if (const std::string reason = package.sync_folder(folder_of(folder)); !reason.empty())
-                fail(package.path(folder_of(folder)), reason);
         const auto &before = earlier.folders;
-        if (std::find(made.begin(), made.end(), folder) != made.end() ||
-            std::find(before.begin(), before.end(), folder) != before.end())
+        if (made_now || std::find(before.begin(), before.end(), folder) != before.end())
             recorded.push_back(folder);
     }
     return recorded;
