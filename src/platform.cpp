@@ -78,8 +78,13 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>> &windows_steps() {
 }
 
 // The sum of the table's entries, each times its coefficient, mod 2^32: a
-// draw found at its place, most of the work of a search over seeds.
-std::uint32_t plain_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+// draw found at its place, most of the work of a search over seeds. Always
+// inlined, so that a caller built for more of the processor builds it so.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline std::uint32_t
+plain_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
     std::uint32_t sum = 0;
     for (size_t j = 0; j < coefficients.size(); j++)
         sum += coefficients[j] * table[j];
@@ -92,10 +97,7 @@ std::uint32_t plain_weighted_sum(const Coefficients &coefficients, const std::ui
 // runs on.
 __attribute__((target("avx2"))) std::uint32_t wide_weighted_sum(const Coefficients &coefficients,
                                                                 const std::uint32_t (&table)[32]) {
-    std::uint32_t sum = 0;
-    for (size_t j = 0; j < coefficients.size(); j++)
-        sum += coefficients[j] * table[j];
-    return sum;
+    return plain_weighted_sum(coefficients, table);
 }
 
 std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
