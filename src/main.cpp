@@ -18,16 +18,19 @@
 #include "set.h"
 #include "this_process.h"
 
+// The exit status of a wrong command line.
+constexpr int usage_status = 2;
+
 int main(int argc, char **argv) {
     const Command command = parse_options(argc, argv);
     if (!command.usage_error.empty()) {
         complain(command.usage_error);
-        return command.status;
+        return usage_status;
     }
     if (!command.options) {
         print(command.shown);
         close_standard_output();
-        return command.status;
+        return 0;
     }
     const Options &options = *command.options;
     report_file_size_limit();

@@ -293,11 +293,11 @@ Command parse_options(int argc, char **argv) {
         const Words words = read_words(argc, argv);
         Options options = apply_rules(words);
         if (words.help)
-            return {std::nullopt, help_text(), "", 0};
+            return {std::nullopt, help_text(), ""};
         if (words.version)
-            return {std::nullopt, version_text, "", 0};
-        return {std::move(options), "", "", 0};
+            return {std::nullopt, version_text, ""};
+        return {std::move(options), "", ""};
     } catch (const UsageProblem &usage) {
-        return {std::nullopt, "", usage.problem + "\nTry 'ratiogen --help'.", 2};
+        return {std::nullopt, "", usage.problem + "\nTry 'ratiogen --help'."};
     }
 }

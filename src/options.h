@@ -28,11 +28,10 @@ struct Options {
 
 // What the command line asks for: the options of a run, check or export;
 // or the text of --help or --version, for standard output; or a usage
-// error, for standard error, with the status to exit with (2).
+// error, for standard error.
 struct Command {
     std::optional<Options> options;
     std::string shown, usage_error;
-    int status = 0;
 };
 
 // Reads the command line, touching no file.
