@@ -60,30 +60,8 @@ bool covers(const SetPairs &tests) {
     return bits == all_bounds;
 }
 
-std::string bounds_line(const SetPairs &tests) {
-    std::string missed;
-    for (const std::string &bound : missed_bounds(tests))
-        missed += (missed.empty() ? "" : ", ") + bound;
-    return missed.empty() ? "bounds: all reached\n" : "bounds not reached: " + missed + "\n";
-}
-
-std::string same_input_groups(const SetPairs &tests, const std::function<std::string(int)> &name) {
-    std::string groups;
-    for (const std::vector<int> &numbers : same_inputs(tests)) {
-        groups += groups.empty() ? "tests " : "; tests ";
-        for (size_t i = 0; i < numbers.size(); i++)
-            groups += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + name(numbers[i]);
-    }
-    return groups;
-}
-
-std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name) {
-    const std::string groups = same_input_groups(tests, name);
-    return groups.empty() ? "" : "same input: " + groups + "\n";
-}
-
-std::string beyond_draws_line(const SetPairs &inputs, const std::function<std::string(int)> &name) {
-    std::string named;
+std::vector<PastDraw> past_draws(const SetPairs &inputs) {
+    std::vector<PastDraw> past;
     for (const auto &[index, pairs] : inputs) {
         std::string value = pairs.size() >= count_modulus ? "n = " + std::to_string(pairs.size()) : "";
         for (size_t i = 0; i < pairs.size() && value.empty(); i++) {
@@ -94,7 +72,7 @@ std::string beyond_draws_line(const SetPairs &inputs, const std::function<std::s
                 value = "b = " + std::to_string(b) + ", above " + std::to_string(k_modulus) + "a";
         }
         if (!value.empty())
-            named += (named.empty() ? "" : ", ") + name(index) + " (" + value + ")";
+            past.push_back({index, value});
     }
-    return named.empty() ? "" : "beyond the draws' bounds: tests " + named + "\n";
+    return past;
 }

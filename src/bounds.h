@@ -2,7 +2,6 @@
 // tests with the same input, and whether a set covers both.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,24 +15,13 @@ std::vector<std::string> missed_bounds(const SetPairs &tests);
 // or more, each in order, the groups in the order of their first tests.
 std::vector<std::vector<int>> same_inputs(const SetPairs &tests);
 
-// The line that names the edges of the draws no test reaches, what a setter
-// may want to add by hand: "bounds not reached: n=0, a=20", or "bounds: all
-// reached".
-std::string bounds_line(const SetPairs &tests);
-
-// The tests with the same input, one group a clause, each test by name:
-// "tests 16, 21 and 27; tests 18 and 30". Judges' tools warn of them.
-// Empty where there are none.
-std::string same_input_groups(const SetPairs &tests, const std::function<std::string(int)> &name);
-
-// The line that names them: "same input: tests 16, 21 and 27; tests 18 and
-// 30". Empty where there are none.
-std::string same_input_line(const SetPairs &tests, const std::function<std::string(int)> &name);
-
-// The line that names the tests whose values lie past what a run draws,
-// each by name with the first such value: "beyond the draws' bounds: tests
-// 03 (n = 200), 07 (a = 25)". Empty where there are none.
-std::string beyond_draws_line(const SetPairs &inputs, const std::function<std::string(int)> &name);
+// A test whose values lie past what a run draws, by its index, with the
+// first such value: "n = 200", "a = 25", "b = 1300, above 50a".
+struct PastDraw {
+    int index = 0;
+    std::string value;
+};
+std::vector<PastDraw> past_draws(const SetPairs &inputs);
 
 // Whether a set reaches every bound and has no two tests alike.
 bool covers(const SetPairs &tests);

@@ -1,6 +1,5 @@
 #include "check.h"
 
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "form.h"
 #include "hand_made.h"
 #include "os.h"
-#include "output.h"
 #include "platform.h"
 #include "seed_search.h"
 
@@ -58,74 +56,54 @@ std::string other_platform_line() {
                                         : "Windows program wrote checks with --platform=windows");
 }
 
-// Where a set is not the seed given's, the seed its files' times find, as
-// the seed line names it; "" for none or the same. The tests are as read,
-// before the comparison with the seed given marked them.
-std::string seed_of_the_files(const std::vector<TestResult> &as_read, const Files &files, unsigned given) {
-    const std::optional<unsigned> found = seed_of_times(as_read, files);
-    return found && *found != given ? "; the files are seed " + std::to_string(*found) + "'s" : "";
-}
-
-// A row of the table, the tests' as the set's are.
-std::string row(int N, const std::string &lines, const std::string &answer, const std::string &multiplier,
-                const std::string &result) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%-4d %-5s %-6s %-10s %s\n", N, lines.c_str(), answer.c_str(),
-                  multiplier.c_str(), result.c_str());
-    return line;
-}
-
-// A hand-made test's row: its result says whose it is, and where its
-// answer file is missing, the answer an export writes for it.
-std::string hand_made_row(const HandMade &test) {
-    const JudgedTest &judged = test.judged;
-    const bool ok = !judged.input_fault && !judged.answer_fault;
-    const std::string missing = test.answer.exists || !ok
-                                    ? ""
-                                    : "; no " + out_name(test.number) + ": an export writes " + judged.answer;
-    return row(test.number, judged.lines, judged.answer, "-",
-               (ok ? "ok" : "FAILED") + (" (hand-made" + missing + ")"));
-}
-
-// The table of the tests (none where quiet), the hand-made ones in their
-// numbers' places, and the lines under it, the seed line last. The bounds'
-// and the inputs' lines cover the hand-made tests too.
-std::string table_of(const std::vector<TestResult> &tests, const std::vector<HandMade> &hand_made,
-                     SetPairs read, const std::string &seed_line, bool quiet, int &failed) {
-    std::string table = quiet ? "" : "test lines answer multiplier result\n";
-    failed = 0;
-    int hand_made_failed = 0;
+// The rows of the table, the hand-made tests in their numbers' places,
+// and the count of those that failed. The bounds and the inputs cover the
+// hand-made tests too.
+void add_rows(const std::vector<TestResult> &tests, const std::vector<HandMade> &hand_made, SetPairs read,
+              SetReport &report) {
     auto next_hand_made = hand_made.begin();
     const auto hand_made_before = [&](int N) {
         for (; next_hand_made != hand_made.end() && next_hand_made->number < N; next_hand_made++) {
-            table += quiet ? "" : hand_made_row(*next_hand_made);
-            hand_made_failed +=
-                next_hand_made->judged.input_fault || next_hand_made->judged.answer_fault ? 1 : 0;
-            if (next_hand_made->judged.input_whole)
-                read[next_hand_made->number] = next_hand_made->judged.pairs;
+            const JudgedTest &judged = next_hand_made->judged;
+            const bool ok = !judged.input_fault && !judged.answer_fault;
+            report.rows.push_back({next_hand_made->number, judged.lines, judged.answer, std::nullopt, true,
+                                   ok && !next_hand_made->answer.exists, ok});
+            if (judged.input_whole)
+                read[next_hand_made->number] = judged.pairs;
         }
     };
     for (int N = first_test; N <= last_test; N++) {
         hand_made_before(N);
         const TestResult &test = tests[N - first_test];
-        table += quiet ? "" : row(N, test.lines, test.answer, test.multiplier, test.ok() ? "ok" : "FAILED");
-        failed += test.ok() ? 0 : 1;
+        report.rows.push_back({N, test.lines, test.answer, test.multiplier, false, false, test.ok()});
     }
     hand_made_before(std::numeric_limits<int>::max());
-    failed += hand_made_failed;
-    const std::string counted =
-        std::to_string(test_count) + " tests checked" +
-        (hand_made.empty() ? "" : " (and " + std::to_string(hand_made.size()) + " hand-made)");
-    const auto name = [](int N) { return std::to_string(N); };
-    return table + counted + ": " +
-           (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n" +
-           bounds_line(read) + same_input_line(read, name) + beyond_draws_line(read, name) + seed_line + "\n";
+    report.hand_made = static_cast<int>(hand_made.size());
+    for (const SetRow &row : report.rows)
+        report.failed += row.ok ? 0 : 1;
+    report.reach = reach_of(read);
+}
+
+// The seed of a check against a seed given and, where the files are not
+// all its, the seed their times find. The tests are as read, before the
+// comparison with the seed given marked them.
+SeedFinding against_given_seed(std::vector<TestResult> &tests, const Files &files, unsigned seed) {
+    const std::vector<TestResult> as_read = tests;
+    compare_with_seed(tests, files, seed);
+    SeedFinding finding = given_seed_finding(tests, seed);
+    if (finding.of_seed != test_count) {
+        const std::optional<unsigned> found = seed_of_times(as_read, files);
+        if (found && *found != seed)
+            finding.files_seed = found;
+    }
+    return finding;
 }
 
 } // namespace
 
-Checked check_set(const std::optional<unsigned> &seed, bool quiet) {
+Checked check_set(const std::optional<unsigned> &seed) {
     Checked checked;
+    SetReport &report = checked.report;
     std::vector<TestResult> tests;
     bool any_file = false;
     for (int N = first_test; N <= last_test; N++) {
@@ -135,35 +113,34 @@ Checked check_set(const std::optional<unsigned> &seed, bool quiet) {
     // What was read is no set of this platform's: the one line says it, with
     // the faults of the answers, whose form is the same on both platforms.
     if (!any_file) {
-        complain("no set here: none of " + in_name(first_test) + " to " + out_name(last_test) + " exists");
+        report.refusal =
+            "no set here: none of " + in_name(first_test) + " to " + out_name(last_test) + " exists";
         return checked;
     }
     if (all_of_the_other_platform(tests, checked.files)) {
-        complain(other_platform_line());
+        report.refusal = other_platform_line();
         for (int N = first_test; N <= last_test; N++)
-            say_fault(out_name(N), tests[N - first_test].answer_fault);
+            add_fault(report.remarks, out_name(N), tests[N - first_test].answer_fault);
         return checked;
     }
-    const std::vector<TestResult> as_read = seed ? tests : std::vector<TestResult>{};
     if (seed)
-        compare_with_seed(tests, checked.files, *seed);
+        report.seed = against_given_seed(tests, checked.files, *seed);
     for (int N = first_test; N <= last_test; N++) {
-        say_fault(in_name(N), tests[N - first_test].input_fault);
-        say_fault(out_name(N), tests[N - first_test].answer_fault);
+        add_fault(report.remarks, in_name(N), tests[N - first_test].input_fault);
+        add_fault(report.remarks, out_name(N), tests[N - first_test].answer_fault);
     }
     checked.hand_made = read_hand_made(stored_newline());
     for (const HandMade &test : checked.hand_made) {
-        say_fault(in_name(test.number), test.judged.input_fault);
-        say_fault(out_name(test.number), test.judged.answer_fault);
+        add_fault(report.remarks, in_name(test.number), test.judged.input_fault);
+        add_fault(report.remarks, out_name(test.number), test.judged.answer_fault);
     }
-    std::string seed_line = seed ? given_seed_line(tests, *seed) : find_seed(tests, checked.files);
-    // Where the files are not the seed given's, the seed their times find is named too.
-    if (seed && seed_line != "seed: " + std::to_string(*seed))
-        seed_line += seed_of_the_files(as_read, checked.files, *seed);
+    if (!seed) {
+        FoundSeed found = find_seed(tests, checked.files);
+        report.seed = found.finding;
+        report.mixed = std::move(found.mixed);
+    }
     checked.inputs = inputs(tests);
-    int failed = 0;
-    print(table_of(tests, checked.hand_made, checked.inputs, seed_line, quiet, failed));
-    checked.status = failed == 0 ? 0 : 1;
-    checked.seed = seed_line.substr(seed_line.find(": ") + 2);
+    add_rows(tests, checked.hand_made, checked.inputs, report);
+    report.status = report.failed == 0 ? 0 : 1;
     return checked;
 }

@@ -1,7 +1,6 @@
 #include "export.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -23,6 +22,7 @@
 #include "recovery.h"
 #include "report.h"
 #include "set.h"
+#include "text_report.h"
 
 namespace {
 
@@ -87,18 +87,23 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
     return fitting;
 }
 
+// An export refused, having written nothing: what stops it, each fault a
+// line that names its file, and the outcome line.
+struct Refusal {
+    std::vector<Remark> faults;
+    std::string outcome;
+};
+
 // Refuses the export, naming what stops it, the last line with the way out,
-// and exits with 1, having written nothing, for the reason given: the
-// folders it made are removed again.
+// for the reason given: the folders it made are removed again.
 [[noreturn]] void refuse(const Into &into, const std::vector<std::string> &faults, const std::string &way_out,
                          const std::string &reason) {
+    Refusal refusal{{}, "nothing written to " + into.dir + ": " + reason};
     for (size_t i = 0; i < faults.size(); i++)
-        complain(faults[i] + (i + 1 < faults.size() ? "" : way_out));
+        refusal.faults.push_back({false, "", 0, faults[i] + (i + 1 < faults.size() ? "" : way_out), true});
     for (auto folder = into.made.rbegin(); folder != into.made.rend(); folder++)
         remove_folder(*folder);
-    print("nothing written to " + into.dir + ": " + reason + "\n");
-    close_standard_output();
-    std::exit(EXIT_FAILURE);
+    throw refusal;
 }
 
 // The setter's metadata file is never changed: where its count leaves out a
@@ -211,20 +216,19 @@ void remove_left_temporaries(Beneath &package, const Layout &layout, const Recor
         remove_dead_temporaries(package, folder, in_it);
 }
 
-} // namespace
-
-void refuse_export(const std::string &dir) {
-    print("nothing written to " + dir + ": the check found faults\n");
-}
-
-void export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked) {
+// Writes the package, filling in the report; throws a Refusal where the
+// export may not write.
+void write_package(const Layout &layout, const std::string &dir, int first, const Checked &checked,
+                   ExportReport &report) {
     std::vector<std::string> made = make_folders(dir);
     lock_package(dir);
     Beneath beneath(dir);
     if (const auto kept = finish_stopped_export(beneath)) {
-        complain("note: " + dir + ": an export was stopped midway: finished as it would have");
+        report.before.push_back(
+            {true, dir, 0, "an export was stopped midway: finished as it would have", false});
         for (const std::string &file : *kept)
-            complain("note: " + file + " was changed after the stopped export began: kept");
+            report.before.push_back(
+                {true, file, 0, file + " was changed after the stopped export began: kept", true});
     }
     const Record earlier = read_record(dir);
     refuse_linked_folders(dir, layout);
@@ -246,8 +250,13 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
                    (fits ? ", or export with other numbers (--first=" + std::to_string(*fits) + ")" : ""),
                "the setter's files stand where the export would write");
     }
-    Record record{
-        layout.format, first, target == Platform::Windows ? "windows" : "linux", checked.seed, {}, {}, {}};
+    Record record{layout.format,
+                  first,
+                  target == Platform::Windows ? "windows" : "linux",
+                  seed_words(checked.report.seed),
+                  {},
+                  {},
+                  {}};
     std::vector<Change> changes;
     for (const ExportedTest &test : tests)
         for (const bool input : {true, false}) {
@@ -269,18 +278,41 @@ void export_set(const Layout &layout, const std::string &dir, int first, const C
     commit(beneath, changes, layout.format);
     remove_empty_folders(beneath, earlier, record);
 
-    print(written_line(dir, layout, tests.size(), new_metadata));
+    report.outcome = written_line(dir, layout, tests.size(), new_metadata);
     for (const std::string &file : leftovers.kept)
-        complain("note: " + file + " was changed after the last export: kept");
+        report.after.push_back({true, file, 0, file + " was changed after the last export: kept", true});
     // In the package's numbers, which the check's own line above does not use.
     SetPairs inputs = checked.inputs;
     for (const HandMade &test : checked.hand_made)
         inputs[test.number] = test.judged.pairs;
-    const std::string same = same_input_groups(inputs, [&](int N) {
+    const std::string same = same_input_groups(same_inputs(inputs), [&](int N) {
         return name_of(layout, {"", ""}, package_number(N, first));
     });
     if (!same.empty())
-        complain("note: same input in " + dir + "'s numbers: " + same +
-                 ", which judges' tools warn of: make the set with --cover, or with another seed");
-    report_import(layout, dir, record);
+        report.after.push_back(
+            {true, dir, 0,
+             "same input in " + dir + "'s numbers: " + same +
+                 ", which judges' tools warn of: make the set with --cover, or with another seed",
+             true});
+    report.import = report_import(layout, dir, record);
+}
+
+} // namespace
+
+ExportReport refuse_export(const std::string &dir) {
+    ExportReport report;
+    report.outcome = "nothing written to " + dir + ": the check found faults";
+    return report;
+}
+
+ExportReport export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked) {
+    ExportReport report;
+    try {
+        write_package(layout, dir, first, checked, report);
+        report.status = 0;
+    } catch (const Refusal &refusal) {
+        report.before.insert(report.before.end(), refusal.faults.begin(), refusal.faults.end());
+        report.outcome = refusal.outcome;
+    }
+    return report;
 }

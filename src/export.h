@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check.h"
+#include "findings.h"
 #include "layout.h"
 
 // Writes the set that check_set read into dir, in the layout, test 15 as the
@@ -17,11 +18,10 @@
 // nothing written. Every file is written under a temporary name beside its
 // own, and all are put in place once every one is whole on the disk, so a
 // failure leaves the package as it was; it names the file and exits with 1.
-// Prints where the tests went and, last, what the judge will import.
-// Tests with the same input are noted, with the way out, since judges'
-// tools warn of them.
-void export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked);
+// Its report says where the tests went and, last, what the judge will
+// import. Tests with the same input are noted, with the way out, since
+// judges' tools warn of them.
+ExportReport export_set(const Layout &layout, const std::string &dir, int first, const Checked &checked);
 
-// Says, as the report's last line, that a set whose check failed was not
-// exported into dir.
-void refuse_export(const std::string &dir);
+// The report of an export of a set whose check failed: not exported into dir.
+ExportReport refuse_export(const std::string &dir);

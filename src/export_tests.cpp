@@ -13,7 +13,8 @@
 std::vector<ExportedTest> exported_tests(const Checked &checked) {
     std::vector<ExportedTest> tests;
     for (const HandMade &test : checked.hand_made)
-        tests.push_back({test.number, lf_input(test.input.bytes), test.judged.answer + "\n", true});
+        tests.push_back({test.number, lf_input(test.input.bytes),
+                         std::to_string(test.judged.answer.value_or(0)) + "\n", true});
     for (int N = first_test; N <= last_test; N++)
         tests.push_back({N, with_lf(checked.files.at(in_name(N)).bytes, stored_newline()),
                          checked.files.at(out_name(N)).bytes + "\n", false});

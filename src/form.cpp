@@ -97,7 +97,7 @@ Verdict check_input(const FileRead &file, const std::string &newline, TestResult
     if (n < 0 || n >= count_modulus)
         return Fault{1, "expected the count of pairs, 0 to " + std::to_string(count_modulus - 1) +
                             ", found " + quoted(first)};
-    test.lines = std::to_string(n);
+    test.lines = n;
     if (Verdict fault = lines.ending())
         return fault;
     test.pairs.clear();
@@ -128,9 +128,9 @@ Verdict check_input(const FileRead &file, const std::string &newline, TestResult
         return Fault{lines.number() + 1,
                      "the count says " + std::to_string(n) + " pairs, the file goes on after them"};
     const Answer answer = answer_of(test.pairs);
-    test.answer = std::to_string(answer.largest);
+    test.answer = answer.largest;
     if (!test.pairs.empty())
-        test.multiplier = std::to_string(answer.multiplier);
+        test.multiplier = answer.multiplier;
     return std::nullopt;
 }
 
@@ -141,11 +141,11 @@ Verdict check_answer(const FileRead &file, const std::string &input_name, const 
                             (answer.size() > largest_answer + 1 ? "..." : "") +
                             ", more than an answer can be"};
     const int value = number(answer);
-    if (test.input_whole && answer != test.answer)
-        return Fault{0, value >= 0
-                            ? "holds " + answer + ", the answer of " + input_name + " is " + test.answer
-                            : "expected the answer of " + input_name + ", " + test.answer +
-                                  ", alone, found " + quoted(answer)};
+    const std::string expected = test.answer ? std::to_string(*test.answer) : "";
+    if (test.input_whole && answer != expected)
+        return Fault{0, value >= 0 ? "holds " + answer + ", the answer of " + input_name + " is " + expected
+                                   : "expected the answer of " + input_name + ", " + expected +
+                                         ", alone, found " + quoted(answer)};
     if (!test.input_whole && (value < 0 || value >= count_modulus))
         return Fault{0, "expected an answer from 0 to " + std::to_string(count_modulus - 1) +
                             " alone, found " + quoted(answer)};

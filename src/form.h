@@ -28,7 +28,7 @@ void say_fault(const std::string &file, const Verdict &fault);
 // fault, and its verdict, ok(). Its pairs, once its input is whole, give the
 // bounds that the set reaches.
 struct TestResult {
-    std::string lines = "-", answer = "-", multiplier = "-"; // "-" where a value could not be read
+    std::optional<long long> lines, answer, multiplier; // none where a value could not be read
     std::vector<std::pair<int, int>> pairs;
     bool input_whole = false; // of the right form; the answer too, in answer_whole
     bool answer_whole = false;

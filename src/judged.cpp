@@ -120,7 +120,7 @@ namespace {
 
 // Judges an input file, filling in test's count, pairs and fault; returns
 // its answer, where its input is whole.
-std::optional<std::string> judge_input(const FileRead &input, bool crlf, JudgedTest &test) {
+std::optional<long long> judge_input(const FileRead &input, bool crlf, JudgedTest &test) {
     PairTally tally;
     if (!input.failure.empty())
         test.input_fault = Fault{0, input.failure};
@@ -135,23 +135,24 @@ std::optional<std::string> judge_input(const FileRead &input, bool crlf, JudgedT
         });
         test.input_fault = read.fault;
         if (read.count)
-            test.lines = std::to_string(*read.count);
+            test.lines = *read.count;
     }
     test.input_whole = !test.input_fault;
-    return test.input_whole ? std::optional<std::string>(std::to_string(tally.largest())) : std::nullopt;
+    return test.input_whole ? std::optional<long long>(tally.largest()) : std::nullopt;
 }
 
 } // namespace
 
 JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, const std::string &input_name) {
     JudgedTest test;
-    const std::optional<std::string> expected = judge_input(input, false, test);
+    const std::optional<long long> answer_of_input = judge_input(input, false, test);
+    const std::string expected = answer_of_input ? std::to_string(*answer_of_input) : "";
     if (!answer.failure.empty())
         test.answer_fault = Fault{0, answer.failure};
-    else if (expected && answer.bytes == *expected + "\n")
-        test.answer = *expected;
-    else if (expected)
-        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + *expected +
+    else if (answer_of_input && answer.bytes == expected + "\n")
+        test.answer = answer_of_input;
+    else if (answer_of_input)
+        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + expected +
                                          ", then a newline, found " + quoted(answer.bytes)};
     return test;
 }
@@ -159,14 +160,16 @@ JudgedTest judge_package_test(const FileRead &input, const FileRead &answer, con
 JudgedTest judge_hand_made_test(const FileRead &input, const FileRead &answer, const std::string &input_name,
                                 bool crlf) {
     JudgedTest test;
-    const std::optional<std::string> expected = judge_input(input, crlf, test);
+    const std::optional<long long> answer_of_input = judge_input(input, crlf, test);
+    const std::string expected = answer_of_input ? std::to_string(*answer_of_input) : "";
     if (answer.exists && !answer.failure.empty())
         test.answer_fault = Fault{0, answer.failure};
-    else if (expected && (!answer.exists || answer.bytes == *expected || answer.bytes == *expected + "\n" ||
-                          (crlf && answer.bytes == *expected + "\r\n")))
-        test.answer = *expected;
-    else if (expected)
-        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + *expected +
+    else if (answer_of_input &&
+             (!answer.exists || answer.bytes == expected || answer.bytes == expected + "\n" ||
+              (crlf && answer.bytes == expected + "\r\n")))
+        test.answer = answer_of_input;
+    else if (answer_of_input)
+        test.answer_fault = Fault{0, "expected the answer of " + input_name + ", " + expected +
                                          ", with or without a newline, found " + quoted(answer.bytes)};
     return test;
 }

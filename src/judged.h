@@ -49,7 +49,7 @@ struct JudgedInput {
 JudgedInput read_judged_input(LineSource &lines, bool crlf, const std::function<void(int, int)> &take_pair);
 
 struct JudgedTest {
-    std::string lines = "-", answer = "-"; // "-" where a value could not be read
+    std::optional<long long> lines, answer; // none where a value could not be read
     std::vector<std::pair<int, int>> pairs;
     bool input_whole = false;
     Verdict input_fault, answer_fault;

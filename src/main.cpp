@@ -16,6 +16,7 @@
 #include "package_check.h"
 #include "platform.h"
 #include "set.h"
+#include "text_report.h"
 #include "this_process.h"
 
 // The exit status of a wrong command line.
@@ -48,20 +49,27 @@ int main(int argc, char **argv) {
         return status;
     }
     if (options.package) {
-        const int status = check_package(*options.package, options.package_dir, options.seed,
-                                         options.platform.has_value(), options.quiet);
+        const PackageReport report =
+            check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());
+        show_package_report(report, options.quiet);
         close_standard_output();
-        return status;
+        return report.status;
     }
     if (options.check || options.layout) {
         const DirectoryLock set(Turn::Read);
-        const Checked checked = check_set(options.seed, options.quiet);
-        if (options.layout && checked.status == 0)
-            export_set(*options.layout, options.export_dir, options.first, checked);
-        else if (options.layout)
-            refuse_export(options.export_dir);
+        const Checked checked = check_set(options.seed);
+        show_set_report(checked.report, options.quiet);
+        if (options.layout) {
+            const ExportReport exported =
+                checked.report.status == 0
+                    ? export_set(*options.layout, options.export_dir, options.first, checked)
+                    : refuse_export(options.export_dir);
+            show_export_report(exported);
+            close_standard_output();
+            return exported.status;
+        }
         close_standard_output();
-        return checked.status;
+        return checked.report.status;
     }
     unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (options.cover)

@@ -1,11 +1,9 @@
 #include "package_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <vector>
 
-#include "bounds.h"
 #include "checksum.h"
 #include "commit.h"
 #include "folders.h"
@@ -22,12 +20,6 @@
 #include "set.h"
 
 namespace {
-
-// The test of the package as checked: a row of the table.
-struct Row {
-    std::string number, lines, answer, origin;
-    bool ok = false;
-};
 
 // Where a file comes from, as the export's record has it: the set, the
 // hand-made tests beside it, or the package's own.
@@ -53,10 +45,11 @@ std::map<std::string, std::string> seed_files(const Layout &layout, const Record
     return files;
 }
 
-// Checks one test, naming its faults, with seed's files where the record
+// Checks one test, adding its faults, with seed's files where the record
 // lists the test.
-Row check_test(const std::string &dir, const PackageTest &test, const Record &record,
-               const std::map<std::string, std::string> &seeds, unsigned seed, SetPairs &inputs, int index) {
+PackageRow check_test(const std::string &dir, const PackageTest &test, const Record &record,
+                      const std::map<std::string, std::string> &seeds, unsigned seed, SetPairs &inputs,
+                      int index, std::vector<Remark> &remarks) {
     const std::string input_path = under(dir, test.input), answer_path = under(dir, test.answer);
     const FileRead input = read_at_most(input_path, largest_package_input);
     const FileRead answer = read_at_most(answer_path, 1u << 20);
@@ -73,40 +66,50 @@ Row check_test(const std::string &dir, const PackageTest &test, const Record &re
     };
     against_seed(test.input, input, judged.input_fault);
     against_seed(test.answer, answer, judged.answer_fault);
-    say_fault(input_path, judged.input_fault);
-    say_fault(answer_path, judged.answer_fault);
+    add_fault(remarks, input_path, judged.input_fault);
+    add_fault(remarks, answer_path, judged.answer_fault);
     if (judged.input_whole)
         inputs[index] = judged.pairs;
     const std::string origin = from_input == from_answer ? from_input : "changed";
     return {test.number, judged.lines, judged.answer, origin, !judged.input_fault && !judged.answer_fault};
 }
 
-// Names the files the judge passes over; returns how many are faults.
-int report_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
+// Adds the remarks on the files the judge passes over; returns how many are faults.
+int passed_over(const Layout &layout, const std::string &dir, const Import &import,
+                std::vector<Remark> &remarks) {
     const std::string judge = layout.judge;
     for (const std::string &path : import.beyond_count)
-        complain(under(dir, path) + ": beyond " + layout.metadata + "'s " + layout.count_name + ": " +
-                 std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
+        remarks.push_back({false, under(dir, path), 0,
+                           "beyond " + std::string(layout.metadata) + "'s " + layout.count_name + ": " +
+                               std::to_string(import.count.value_or(0)) + ", and " + judge +
+                               " will not import it",
+                           false});
     for (const std::string &path : import.refused_names)
-        complain(under(dir, path) + ": " + refused_name(path, dir));
+        remarks.push_back({false, under(dir, path), 0, refused_name(path, dir), false});
     for (const auto &[path, missing] : import.unpaired)
-        complain(under(dir, missing) + ": missing, and " + judge + " will not import " + under(dir, path));
+        remarks.push_back({false, under(dir, missing), 0,
+                           "missing, and " + std::string(judge) + " will not import " + under(dir, path),
+                           false});
     for (const std::string &path : import.misnamed)
-        complain("note: " + under(dir, path) + " is not a name " + judge +
-                 " reads as a test's: " + judge_name_for(layout, path));
+        remarks.push_back({true, under(dir, path), 0,
+                           under(dir, path) + " is not a name " + judge +
+                               " reads as a test's: " + judge_name_for(layout, path),
+                           true});
     return static_cast<int>(import.beyond_count.size() + import.unpaired.size() +
                             import.refused_names.size());
 }
 
-// Names what a stopped export left in the package, which its judge may
-// read otherwise than the export meant: its journal, where it renamed some
-// files and not all, and its temporaries that the judge's names leave out.
+// Adds what a stopped export left in the package, which its judge may read
+// otherwise than the export meant: its journal, where it renamed some files
+// and not all, and its temporaries that the judge's names leave out.
 // Returns how many there are.
-int report_stopped_export(const Layout &layout, const std::string &dir, const Import &import) {
+int stopped_export_left(const Layout &layout, const std::string &dir, const Import &import,
+                        std::vector<Remark> &remarks) {
     int left = 0;
     if (exists(journal_path(dir))) {
-        complain(journal_path(dir) + ": an export was stopped midway: export into " + dir +
-                 " again to finish it");
+        remarks.push_back({false, journal_path(dir), 0,
+                           "an export was stopped midway: export into " + dir + " again to finish it",
+                           false});
         left++;
     }
     std::vector<std::string> folders = layout_folders(layout);
@@ -120,8 +123,10 @@ int report_stopped_export(const Layout &layout, const std::string &dir, const Im
                 std::find(import.refused_names.begin(), import.refused_names.end(), relative) !=
                     import.refused_names.end())
                 continue;
-            complain(under(dir, relative) + ": a temporary file a stopped export left: export into " + dir +
-                     " again to remove it");
+            remarks.push_back(
+                {false, under(dir, relative), 0,
+                 "a temporary file a stopped export left: export into " + dir + " again to remove it",
+                 false});
             left++;
         }
         if (!failure.empty())
@@ -130,76 +135,72 @@ int report_stopped_export(const Layout &layout, const std::string &dir, const Im
     return left;
 }
 
+// Where the judge imports no test from the package, why: the report's
+// refusal or verdict. Empty where it imports some.
+bool refused(const Layout &layout, const std::string &dir, const Import &import,
+             const std::vector<PackageTest> &tests, PackageReport &report) {
+    if (!import.has_metadata)
+        report.verdict =
+            "no package in " + dir + ": it has no " + layout.metadata + ", which the judge needs";
+    else if (import.metadata_fault) {
+        const std::string path = under(dir, layout.metadata);
+        report.remarks.push_back(
+            {false, path, import.metadata_fault->line, import.metadata_fault->what, false});
+        report.verdict = imported_line(layout, import, dir);
+    } else if (!import.fails_at.empty()) {
+        report.remarks.push_back(
+            {false, under(dir, import.fails_at), 0,
+             "missing, and " + std::string(layout.judge) + "'s import fails there, importing no test",
+             false});
+        passed_over(layout, dir, import, report.remarks);
+        stopped_export_left(layout, dir, import, report.remarks);
+        report.verdict = imported_line(layout, import, dir);
+    } else if (tests.empty()) {
+        const bool uncounted = layout.counts_tests() && !import.count;
+        report.verdict =
+            "no tests in " + dir + " as the judge reads it" +
+            (uncounted ? ": " + under(dir, layout.metadata) + " gives no " + layout.count_name : "");
+    }
+    return !report.verdict.empty();
+}
+
 } // namespace
 
-int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                  bool platform_given, bool quiet) {
+PackageReport check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
+                            bool platform_given) {
+    PackageReport report;
     if (!is_folder(dir)) {
         std::string failure;
         const bool there = entry_at(dir, failure) != Entry::None;
-        complain("no package in " + dir + ": " +
-                 (!failure.empty() ? failure
-                  : there          ? "it is not a folder"
-                                   : "it does not exist"));
-        return 1;
+        report.refusal = "no package in " + dir + ": " +
+                         (!failure.empty() ? failure
+                          : there          ? "it is not a folder"
+                                           : "it does not exist");
+        return report;
     }
     lock_package(dir, Turn::Read);
     const Record record = read_record(dir);
     if (!platform_given && !record.platform.empty())
         target = record.platform == "windows" ? Platform::Windows : Platform::Linux;
     const Import import = read_as_judge(layout, dir);
-    if (!import.has_metadata) {
-        print("no package in " + dir + ": it has no " + layout.metadata + ", which the judge needs\n");
-        return 1;
-    }
     for (const std::string &note : import.metadata_notes)
-        complain("note: " + under(dir, layout.metadata) + ": " + note);
-    if (import.metadata_fault) {
-        complain(metadata_fault(layout, dir, import));
-        print(imported_line(layout, import, dir) + "\n");
-        return 1;
-    }
-    if (!import.fails_at.empty()) {
-        complain(under(dir, import.fails_at) + ": missing, and " + layout.judge +
-                 "'s import fails there, importing no test");
-        report_passed_over(layout, dir, import);
-        report_stopped_export(layout, dir, import);
-        print(imported_line(layout, import, dir) + "\n");
-        return 1;
-    }
+        report.remarks.push_back({true, under(dir, layout.metadata), 0, note, false});
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.tests.begin(), import.tests.end());
-    if (tests.empty()) {
-        const bool uncounted = layout.counts_tests() && !import.count;
-        print("no tests in " + dir + " as the judge reads it" +
-              (uncounted ? ": " + under(dir, layout.metadata) + " gives no " + layout.count_name : "") +
-              "\n");
-        return 1;
-    }
+    if (refused(layout, dir, import, tests, report))
+        return report;
     const std::map<std::string, std::string> seeds = seed && layout_named(record.layout) == &layout
                                                          ? seed_files(layout, record, *seed)
                                                          : std::map<std::string, std::string>{};
-    std::vector<Row> rows;
-    rows.reserve(tests.size());
     SetPairs inputs;
     for (const PackageTest &test : tests)
-        rows.push_back(
-            check_test(dir, test, record, seeds, seed.value_or(0), inputs, static_cast<int>(rows.size())));
-    int failed = report_passed_over(layout, dir, import) + report_stopped_export(layout, dir, import);
-    std::string table = quiet ? "" : "test      lines answer from       result\n";
-    for (const Row &row : rows) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%-9s %-5s %-6s %-10s %s\n", row.number.c_str(), row.lines.c_str(),
-                      row.answer.c_str(), row.origin.c_str(), row.ok ? "ok" : "FAILED");
-        table += quiet ? "" : line;
-        failed += row.ok ? 0 : 1;
-    }
-    table += bounds_line(inputs) +
-             same_input_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
-             beyond_draws_line(inputs, [&](int index) { return rows[static_cast<size_t>(index)].number; }) +
-             std::to_string(rows.size()) + (rows.size() == 1 ? " test" : " tests") +
-             " the judge will import: " +
-             (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED") + "\n";
-    print(table);
-    return failed == 0 ? 0 : 1;
+        report.rows.push_back(check_test(dir, test, record, seeds, seed.value_or(0), inputs,
+                                         static_cast<int>(report.rows.size()), report.remarks));
+    report.failed = passed_over(layout, dir, import, report.remarks) +
+                    stopped_export_left(layout, dir, import, report.remarks);
+    for (const PackageRow &row : report.rows)
+        report.failed += row.ok ? 0 : 1;
+    report.reach = reach_of(inputs);
+    report.status = report.failed == 0 ? 0 : 1;
+    return report;
 }

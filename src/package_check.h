@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "findings.h"
 #include "layout.h"
 
 // Reads the package in dir as the layout's judge does and checks each test
@@ -14,8 +15,7 @@
 // are byte for byte that seed's, on the platform the record names unless
 // platform_given. Also the package as a whole: tests beyond the metadata's
 // count, and an input without its answer or an answer without its input.
-// Names each fault on standard error, prints a table, the bounds line, the
-// tests with the same input, the tests beyond the draws' bounds and a last
-// line, and returns the exit status: 0 when all is ok, else 1.
-int check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                  bool platform_given, bool quiet = false);
+// Its report holds each fault, a row of each test, what the tests reach,
+// and the status: 0 when all is ok, else 1.
+PackageReport check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
+                            bool platform_given);

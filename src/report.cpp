@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "output.h"
 #include "package.h"
 #include "set_shape.h"
 #include "text.h"
@@ -53,29 +52,34 @@ std::string origins(const std::vector<PackageTest> &tests, const Record &record)
 }
 
 // The notes of the files the judge passes over.
-void note_passed_over(const Layout &layout, const std::string &dir, const Import &import) {
+std::vector<Remark> passed_over(const Layout &layout, const std::string &dir, const Import &import) {
+    std::vector<Remark> notes;
+    // Each note names its file at its start.
+    const auto note = [&](const std::string &path, const std::string &said) {
+        notes.push_back({true, under(dir, path), 0, under(dir, path) + said, true});
+    };
     const std::string judge = layout.judge;
-    for (const std::string &note : import.metadata_notes)
-        complain("note: " + under(dir, layout.metadata) + ": " + note);
+    for (const std::string &said : import.metadata_notes)
+        notes.push_back({true, under(dir, layout.metadata), 0, said, false});
     for (const std::string &path : import.beyond_count)
-        complain("note: " + under(dir, path) + " is beyond " + layout.metadata + "'s " + layout.count_name +
-                 ": " + std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
+        note(path, " is beyond " + std::string(layout.metadata) + "'s " + layout.count_name + ": " +
+                       std::to_string(import.count.value_or(0)) + ", and " + judge + " will not import it");
     for (const std::string &path : import.misnamed) {
         const std::string read = judge_name_for(layout, path);
         if (layout.reading == Reading::UpToCount)
-            complain("note: " + under(dir, path) + " is not imported: " + judge + " reads " += read);
+            note(path, " is not imported: " + judge + " reads " + read);
         else
-            complain(
-                "note: " + under(dir, path) +
+            note(
+                path,
                 " has fewer digits than the other tests' names, and the judges sort names as text: name it " +
-                read.substr(read.rfind('/') + 1));
+                    read.substr(read.rfind('/') + 1));
     }
     for (const std::string &path : import.refused_names)
-        complain("note: " + under(dir, path) + " is not imported: " + refused_name(path, dir));
+        note(path, " is not imported: " + refused_name(path, dir));
     for (const auto &[path, missing] : import.unpaired)
-        complain("note: " + under(dir, path) + " has no " +
-                 (ends_with(path, layout.input.after) ? "answer" : "input") +
-                 " file beside it, and the judge will not import it");
+        note(path, std::string(" has no ") + (ends_with(path, layout.input.after) ? "answer" : "input") +
+                       " file beside it, and the judge will not import it");
+    return notes;
 }
 
 } // namespace
@@ -84,7 +88,7 @@ std::string written_line(const std::string &dir, const Layout &layout, size_t te
     const std::string input = under(dir, folder_of(layout.input.before)),
                       answer = under(dir, folder_of(layout.answer.before));
     return std::to_string(tests) + " tests written to " + input + (answer == input ? "" : " and " + answer) +
-           (new_metadata ? ", and " + under(dir, layout.metadata) : "") + "\n";
+           (new_metadata ? ", and " + under(dir, layout.metadata) : "");
 }
 
 std::string metadata_fault(const Layout &layout, const std::string &dir, const Import &import) {
@@ -106,11 +110,10 @@ std::string imported_line(const Layout &layout, const Import &import, const std:
            (count == 0 ? std::string("no tests") : std::to_string(count) + (count == 1 ? " test" : " tests"));
 }
 
-void report_import(const Layout &layout, const std::string &dir, const Record &record) {
+ImportReport report_import(const Layout &layout, const std::string &dir, const Record &record) {
     const Import import = read_as_judge(layout, dir);
-    note_passed_over(layout, dir, import);
     // The samples too, which the judge imports first.
     std::vector<PackageTest> tests = import.samples;
     tests.insert(tests.end(), import.tests.begin(), import.tests.end());
-    print(imported_line(layout, import, dir) + origins(tests, record) + "\n");
+    return {passed_over(layout, dir, import), imported_line(layout, import, dir) + origins(tests, record)};
 }

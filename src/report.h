@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "findings.h"
 #include "layout.h"
 #include "package.h"
 #include "record.h"
@@ -20,10 +21,5 @@ std::string imported_line(const Layout &layout, const Import &import, const std:
 // The metadata file's fault, as a message names it: "pkg/task.yaml:3: ...".
 std::string metadata_fault(const Layout &layout, const std::string &dir, const Import &import);
 
-// Reads the package in dir as its judge imports it and says, as the last
-// line on standard output, which tests it will import and whose
-// ("the judge will import 35 tests: 01-14 hand-made beside the set, 15-35
-// this set's, 36 not from this export"), and on standard error, as notes, the files it passes over: where
-// it stops at a missing file, tests beyond the metadata's count, and tests
-// named otherwise than the judge reads them.
-void report_import(const Layout &layout, const std::string &dir, const Record &record);
+// Reads the package in dir as its judge imports it, for that report.
+ImportReport report_import(const Layout &layout, const std::string &dir, const Record &record);

@@ -23,32 +23,6 @@ Fault compare_input(const std::string &found, const std::string &written, unsign
 
 } // namespace
 
-std::string ranges(const std::vector<int> &numbers) {
-    std::string text;
-    for (size_t i = 0; i < numbers.size(); i++) {
-        size_t last = i;
-        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
-            last++;
-        text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
-        if (last > i)
-            text += "-" + std::to_string(numbers[last]);
-        i = last;
-    }
-    return text;
-}
-
-std::string seed_line(unsigned seed, int of_seed, const std::vector<int> &others,
-                      const std::vector<int> &faulty) {
-    std::string line = "seed: " + std::to_string(seed);
-    if (of_seed == test_count)
-        return line;
-    std::string named = others.empty() ? "" : "not " + ranges(others);
-    if (!faulty.empty())
-        named += (named.empty() ? "" : "; ") + ranges(faulty) + " faulty";
-    return line + " for " + (of_seed == 0 ? std::string("none") : std::to_string(of_seed)) + " of " +
-           std::to_string(test_count) + " tests" + (named.empty() ? "" : " (" + named + ")");
-}
-
 void compare_with_seed(std::vector<TestResult> &tests, const Files &files, unsigned seed) {
     const std::map<std::string, std::string> written = set_in_memory(seed);
     for (int N = first_test; N <= last_test; N++) {
@@ -62,14 +36,15 @@ void compare_with_seed(std::vector<TestResult> &tests, const Files &files, unsig
     }
 }
 
-std::string given_seed_line(const std::vector<TestResult> &tests, unsigned seed) {
-    std::vector<int> others, faulty;
+SeedFinding given_seed_finding(const std::vector<TestResult> &tests, unsigned seed) {
+    SeedFinding finding{seed, 0, {}, {}, std::nullopt};
     for (int N = first_test; N <= last_test; N++) {
         const TestResult &test = tests[N - first_test];
         if (!test.input_whole || !test.answer_whole)
-            faulty.push_back(N);
+            finding.faulty.push_back(N);
         else if (!test.ok())
-            others.push_back(N);
+            finding.others.push_back(N);
     }
-    return seed_line(seed, test_count - static_cast<int>(others.size() + faulty.size()), others, faulty);
+    finding.of_seed = test_count - static_cast<int>(finding.others.size() + finding.faulty.size());
+    return finding;
 }

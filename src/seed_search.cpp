@@ -21,7 +21,6 @@
 #include <optional>
 #include <set>
 
-#include "output.h"
 #include "seed_claims.h"
 #include "set.h"
 
@@ -139,69 +138,50 @@ Others other_tests(std::vector<TestResult> &tests, const Times &times, const Cla
     return others;
 }
 
-// The tests of each run a set mixes, and whose they are ("seed 5's", "a
-// stopped run's").
-using Runs = std::vector<std::pair<std::vector<int>, std::string>>;
-
-// Says which runs a mixed set's tests are of, the first run's first.
-void say_mixed(const Runs &runs) {
-    if (runs.size() < 2)
-        return;
-    const std::vector<int> &first = runs.front().first;
-    std::string mixed = "the set mixes " + std::to_string(runs.size()) +
-                        " runs: " + (first.size() == 1 ? "test " : "tests ") + ranges(first) +
-                        (first.size() == 1 ? " is " : " are ") + runs.front().second;
-    for (size_t i = 1; i < runs.size(); i++)
-        mixed += ", " + ranges(runs[i].first) + " " + runs[i].second;
-    complain(mixed + "; run ratiogen again");
-}
-
-// The runs of a set whose seed is found: the seed's, the older seeds',
-// an older run's and a stopped run's.
-Runs runs_of(unsigned seed, const std::vector<int> &of_seed, const Others &others) {
-    Runs runs = {{of_seed, "seed " + std::to_string(seed) + "'s"}};
+// The runs of a set whose seed is found, where it mixes more than one: the
+// seed's, the older seeds', an older run's and a stopped run's.
+std::vector<MixedRun> runs_of(unsigned seed, const std::vector<int> &of_seed, const Others &others) {
+    std::vector<MixedRun> runs = {{of_seed, MixedRun::OfSeed, seed}};
     for (const auto &[older, numbers] : others.of_older_seed)
-        runs.emplace_back(numbers, "seed " + std::to_string(older) + "'s");
+        runs.push_back({numbers, MixedRun::OfSeed, older});
     if (!others.of_older_run.empty())
-        runs.emplace_back(others.of_older_run, "an older run's");
+        runs.push_back({others.of_older_run, MixedRun::Older, 0});
     if (!others.of_stopped_run.empty())
-        runs.emplace_back(others.of_stopped_run, "a stopped run's");
-    return runs;
+        runs.push_back({others.of_stopped_run, MixedRun::Stopped, 0});
+    return runs.size() < 2 ? std::vector<MixedRun>{} : runs;
 }
 
 // A set of no seed found that the times show a run stopped over: its whole
 // tests after the stopped run's are an older run's.
-void say_stopped_over(std::vector<TestResult> &tests, int stopped_end) {
+std::vector<MixedRun> stopped_over(std::vector<TestResult> &tests, int stopped_end) {
     std::vector<int> stopped, older;
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].ok())
             (N <= stopped_end ? stopped : older).push_back(N);
     if (stopped_end == 0 || stopped.empty() || older.empty())
-        return;
+        return {};
     for (const int N : older)
         tests[N - first_test].of_another_run = true;
-    say_mixed({{stopped, "a stopped run's"}, {older, "an older run's"}});
+    return {{stopped, MixedRun::Stopped, 0}, {older, MixedRun::Older, 0}};
 }
 
 } // namespace
 
-std::string find_seed(std::vector<TestResult> &tests, const Files &files) {
+FoundSeed find_seed(std::vector<TestResult> &tests, const Files &files) {
     const Times times{files};
     const int stopped_end = times.stopped_run_end();
     Claims claims;
     const std::optional<unsigned> seed = latest_seed(tests, times, claims);
-    if (!seed) {
-        say_stopped_over(tests, stopped_end);
-        return "seed: not found from the files' times";
-    }
+    if (!seed)
+        return {{}, stopped_over(tests, stopped_end)};
     const SeedTests of_seed = tests_of_seed(tests, times, claims, *seed, stopped_end);
     const Others others = other_tests(tests, times, claims, *seed, of_seed, stopped_end);
-    say_mixed(runs_of(*seed, of_seed.tests, others));
-    std::vector<int> faulty;
+    FoundSeed found{{*seed, static_cast<int>(of_seed.tests.size()), others.newer, {}, std::nullopt},
+                    runs_of(*seed, of_seed.tests, others)};
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].input_fault || tests[N - first_test].answer_fault)
-            faulty.push_back(N);
-    return seed_line(*seed, static_cast<int>(of_seed.tests.size()), others.newer, faulty);
+            found.finding.faulty.push_back(N);
+    return found;
 }
 
 std::optional<unsigned> seed_of_times(const std::vector<TestResult> &tests, const Files &files) {

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "findings.h"
 #include "runs.h"
 
+// The seed of a set and, where two runs or more left it mixed, the runs.
+struct FoundSeed {
+    SeedFinding finding;
+    std::vector<MixedRun> mixed;
+};
+
 // Finds the seed of the set among the seconds its files were written in, and
-// marks the tests of another run than the set's when two runs left it mixed,
-// saying so on standard error. Returns the seed line of the report.
-std::string find_seed(std::vector<TestResult> &tests, const Files &files);
+// marks the tests of another run than the set's when two runs left it mixed.
+FoundSeed find_seed(std::vector<TestResult> &tests, const Files &files);
 
 // The seed find_seed finds, or none, saying nothing and marking no test.
 std::optional<unsigned> seed_of_times(const std::vector<TestResult> &tests, const Files &files);

@@ -96,9 +96,12 @@ TEST(Form, TheValuesATestReads) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
         const TestResult test = judge_test(file_of(c.input), file_of(c.answer), ".15.in", "\n");
-        EXPECT_EQ(test.lines, c.lines);
-        EXPECT_EQ(test.answer, c.answer);
-        EXPECT_EQ(test.multiplier, c.multiplier);
+        const auto shown = [](const std::optional<long long> &value) {
+            return value ? std::to_string(*value) : "-";
+        };
+        EXPECT_EQ(shown(test.lines), c.lines);
+        EXPECT_EQ(shown(test.answer), c.answer);
+        EXPECT_EQ(shown(test.multiplier), c.multiplier);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "cover.h"
 #include "seed_search.h"
 #include "set.h"
+#include "text_report.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ Found find_files(const std::function<Source(int N, bool input)> &source_of,
         }
         tests.push_back(judge_test(files[in_name(N)], files[out_name(N)], in_name(N), "\n"));
     }
-    testing::internal::CaptureStderr();
     Found found;
-    found.line = find_seed(tests, files);
-    found.note = testing::internal::GetCapturedStderr();
+    const FoundSeed seed = find_seed(tests, files);
+    found.line = "seed: " + seed_words(seed.finding);
+    found.note = seed.mixed.empty() ? "" : "ratiogen: " + mixed_line(seed.mixed) + "\n";
     for (int N = first_test; N <= last_test; N++)
         if (!tests[N - first_test].ok())
             found.failed.push_back(N);
@@ -382,7 +383,7 @@ TEST(SeedLine, TheTestsCountedAndNamedMakeTheSet) {
             tests[N - first_test].input_whole = false;
             tests[N - first_test].input_fault = Fault{1, "the file is empty"};
         }
-        EXPECT_EQ(given_seed_line(tests, 777), c.line);
+        EXPECT_EQ("seed: " + seed_words(given_seed_finding(tests, 777)), c.line);
     }
 }
 
