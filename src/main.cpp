@@ -10,6 +10,7 @@
 #include "check.h"
 #include "cover.h"
 #include "export.h"
+#include "json_report.h"
 #include "lock.h"
 #include "options.h"
 #include "output.h"
@@ -51,25 +52,33 @@ int main(int argc, char **argv) {
     if (options.package) {
         const PackageReport report =
             check_package(*options.package, options.package_dir, options.seed, options.platform.has_value());
-        show_package_report(report, options.quiet);
+        if (options.json)
+            print(package_report_json(report));
+        else
+            show_package_report(report, options.quiet);
         close_standard_output();
         return report.status;
     }
     if (options.check || options.layout) {
         const DirectoryLock set(Turn::Read);
         const Checked checked = check_set(options.seed);
-        show_set_report(checked.report, options.quiet);
-        if (options.layout) {
-            const ExportReport exported =
-                checked.report.status == 0
-                    ? export_set(*options.layout, options.export_dir, options.first, checked)
-                    : refuse_export(options.export_dir);
-            show_export_report(exported);
+        if (!options.json)
+            show_set_report(checked.report, options.quiet);
+        if (!options.layout) {
+            if (options.json)
+                print(set_report_json(checked.report));
             close_standard_output();
-            return exported.status;
+            return checked.report.status;
         }
+        const ExportReport exported = checked.report.status == 0
+                                          ? export_set(*options.layout, options.export_dir, options.first, checked)
+                                          : refuse_export(options.export_dir);
+        if (options.json)
+            print(export_report_json(checked.report, exported));
+        else
+            show_export_report(exported);
         close_standard_output();
-        return checked.report.status;
+        return exported.status;
     }
     unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (options.cover)

@@ -122,13 +122,14 @@ std::string directory(std::vector<std::string> &operands, const std::string &nee
 
 // The options that have no short form.
 constexpr int platform_option = 256, first_option = 257, cover_option = 258, test_option = 259,
-              answer_option = 260;
+              answer_option = 260, json_option = 261;
 const option long_options[] = {{"answer", no_argument, nullptr, answer_option},
                                {"check", optional_argument, nullptr, 'c'},
                                {"cover", no_argument, nullptr, cover_option},
                                {"export", required_argument, nullptr, 'e'},
                                {"first", required_argument, nullptr, first_option},
                                {"help", no_argument, nullptr, 'h'},
+                               {"json", no_argument, nullptr, json_option},
                                {"platform", required_argument, nullptr, platform_option},
                                {"quiet", no_argument, nullptr, 'q'},
                                {"seed", required_argument, nullptr, 's'},
@@ -180,6 +181,9 @@ bool take_option(int found, const std::optional<std::string> &value, const std::
         return true;
     case 'V':
         words.version = true;
+        return true;
+    case json_option:
+        options.json = true;
         return true;
     case 's':
         if (options.seed)
@@ -252,6 +256,10 @@ void apply_output_rules(Words &words) {
     if (options.quiet && !options.check && !options.layout)
         usage("--quiet leaves out the tables of --check, --check=FORMAT and --export: give it with one of "
               "them");
+    if (options.json && !options.check && !options.layout)
+        usage("--json writes the report of --check, --check=FORMAT or --export: give it with one of them");
+    if (options.json && options.quiet)
+        usage("--json writes the whole report, and --quiet leaves out its table: give one of them");
 }
 
 // The rules between options, and the operands each takes.

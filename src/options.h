@@ -1,5 +1,5 @@
 // The command line: --seed, --cover, --test, --check (of the set, or of a
-// package with --check=FORMAT DIR), --export with --first, --quiet,
+// package with --check=FORMAT DIR), --export with --first, --quiet, --json,
 // --answer, --platform, --help and --version.
 #pragma once
 
@@ -22,6 +22,7 @@ struct Options {
     std::optional<Platform> platform; // whose set is meant, if not this platform's
     std::optional<int> test;          // with seed: write this test's input to standard output alone
     bool quiet = false;               // with a check or an export: its closing lines alone, no table
+    bool json = false;                // with a check or an export: its report as one JSON document
     bool answer = false;              // print the answer of each input in answer_files
     std::vector<std::string> answer_files; // as typed, "-" for standard input; none for it alone
 };

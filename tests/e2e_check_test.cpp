@@ -55,20 +55,6 @@ TEST(Check, PassesTheProgramsOwnSet) {
     }
 }
 
-// Test numbers as a seed line names them: "15-17, 20".
-std::string ranges(const std::vector<int> &tests) {
-    std::string text;
-    for (size_t i = 0; i < tests.size(); i++) {
-        size_t last = i;
-        while (last + 1 < tests.size() && tests[last + 1] == tests[last] + 1)
-            last++;
-        text += (text.empty() ? "" : ", ") + std::to_string(tests[i]) +
-                (last > i ? "-" + std::to_string(tests[last]) : "");
-        i = last;
-    }
-    return text;
-}
-
 // Each kind of damage is named by its file and line, with status 1, and the
 // check writes nothing. The damage falls on the first test with three pairs
 // or more, of a set that is otherwise whole.

@@ -409,3 +409,17 @@ void expect_stopped_at(const fs::path &dir, const Outcome &result, const std::st
     for (int N = first_test; N < blocked_test; N++)
         expect_valid_test(dir, N);
 }
+
+// Test numbers as a seed line names them: "15-17, 20".
+std::string ranges(const std::vector<int> &tests) {
+    std::string text;
+    for (size_t i = 0; i < tests.size(); i++) {
+        size_t last = i;
+        while (last + 1 < tests.size() && tests[last + 1] == tests[last] + 1)
+            last++;
+        text += (text.empty() ? "" : ", ") + std::to_string(tests[i]) +
+                (last > i ? "-" + std::to_string(tests[last]) : "");
+        i = last;
+    }
+    return text;
+}

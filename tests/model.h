@@ -50,6 +50,9 @@ std::string check_report(const Entries &set, const std::string &seed_line);
 // The line that names the tests of the set with the same input, "" for none.
 std::string same_input_line(const Entries &set);
 
+// Test numbers as a seed line names them: "15-17, 20".
+std::string ranges(const std::vector<int> &tests);
+
 // What a check that finds no seed says of it.
 extern const std::string seed_not_found;
 
