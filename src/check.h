@@ -6,6 +6,7 @@
 
 #include "findings.h"
 #include "hand_made.h"
+#include "platform.h"
 #include "runs.h"
 #include "set.h"
 
@@ -13,13 +14,14 @@
 // test of the set whose input is whole, by its number, and the hand-made
 // tests beside the set.
 struct Checked {
+    Platform platform = own_platform; // whose set it is
     SetReport report;
     Files files;
     SetPairs inputs;
     std::vector<HandMade> hand_made;
 };
 
-// Checks tests 15 to 35 in the current directory, as the target platform
+// Checks tests 15 to 35 in the current directory, as the platform
 // writes them: each input file exactly as a run writes one, each answer file
 // holding the answer the tally gives for its input, and every file byte for
 // byte as its seed writes it: the seed given, or else the one found from the
@@ -29,4 +31,4 @@ struct Checked {
 // and right, else 1. The hand-made tests beside the set are checked too,
 // each a row in its number's place, as judges read a test; the seed is the
 // set's alone.
-Checked check_set(const std::optional<unsigned> &seed);
+Checked check_set(const std::optional<unsigned> &seed, Platform platform);

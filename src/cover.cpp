@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 
 #include "bounds.h"
-#include "output.h"
 #include "platform.h"
 #include "set.h"
 
@@ -25,8 +23,8 @@ bool reaches_both_counts(const std::array<int, test_count> &counts) {
 
 } // namespace
 
-std::optional<unsigned> first_covering(unsigned start) {
-    DrawsAt next(start);
+std::optional<unsigned> first_covering(unsigned start, Platform platform) {
+    DrawsAt next(start, platform);
     std::vector<DrawsAt> draws(side_by_side, next);
     for (unsigned tried = 0; tried < cover_search_limit; tried += side_by_side) {
         for (DrawsAt &each : draws) {
@@ -36,30 +34,19 @@ std::optional<unsigned> first_covering(unsigned start) {
         const std::vector<std::array<int, test_count>> counts = drawn_counts(draws);
         for (unsigned k = 0; k < side_by_side && tried + k < cover_search_limit; k++) {
             const unsigned seed = start + tried + k; // unsigned: past 4294967295 comes 0
-            if (reaches_both_counts(counts[k]) && covers(drawn_set(seed)))
+            if (reaches_both_counts(counts[k]) && covers(drawn_set(seed, platform)))
                 return seed;
         }
     }
     return std::nullopt;
 }
 
-unsigned choose_covering_seed(unsigned start) {
-    const std::optional<unsigned> seed = first_covering(start);
-    if (!seed) {
-        complain("no seed of the " + std::to_string(cover_search_limit) + " from " + std::to_string(start) +
-                 " on reaches every bound with no two inputs alike; nothing written");
-        std::exit(EXIT_FAILURE);
-    }
-    print("seed: " + std::to_string(*seed) + "\n");
-    return *seed;
-}
-
-std::set<unsigned> covering_from(const std::set<unsigned> &seconds) {
+std::set<unsigned> covering_from(const std::set<unsigned> &seconds, Platform platform) {
     std::set<unsigned> covering;
     std::optional<unsigned> found;
     for (const unsigned second : seconds) {
         if (!found || *found < second)
-            found = first_covering(second);
+            found = first_covering(second, platform);
         if (found)
             covering.insert(*found);
     }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "platform.h"
+
 // The most seeds a search for a covering one draws: far more than the longest
 // gap between two, which a scan of every seed from 0 to 42,000,000 found to
 // be 480 on Linux and 434 on Windows, and from 1,780,000,000 to
@@ -12,15 +14,10 @@
 constexpr unsigned cover_search_limit = 100000;
 
 // The first seed at start or after it (4294967295 followed by 0) whose set
-// covers, or none within cover_search_limit seeds.
-std::optional<unsigned> first_covering(unsigned start);
-
-// The seed a --cover run writes: the first covering one from start on, said
-// on standard output ("seed: S"), so that --seed S makes the set again. Where
-// none is found, says so and exits with 1, before any file is written.
-unsigned choose_covering_seed(unsigned start);
+// covers on the platform, or none within cover_search_limit seeds.
+std::optional<unsigned> first_covering(unsigned start, Platform platform);
 
 // The first covering seed from each of the seconds on, as a --cover run
 // started in that second writes; one search serves the seconds before the
 // seed it finds.
-std::set<unsigned> covering_from(const std::set<unsigned> &seconds);
+std::set<unsigned> covering_from(const std::set<unsigned> &seconds, Platform platform);

@@ -252,7 +252,7 @@ void write_package(const Layout &layout, const std::string &dir, int first, cons
     }
     Record record{layout.format,
                   first,
-                  target == Platform::Windows ? "windows" : "linux",
+                  checked.platform == Platform::Windows ? "windows" : "linux",
                   seed_words(checked.report.seed),
                   {},
                   {},

@@ -16,7 +16,7 @@ std::vector<ExportedTest> exported_tests(const Checked &checked) {
         tests.push_back({test.number, lf_input(test.input.bytes),
                          std::to_string(test.judged.answer.value_or(0)) + "\n", true});
     for (int N = first_test; N <= last_test; N++)
-        tests.push_back({N, with_lf(checked.files.at(in_name(N)).bytes, stored_newline()),
+        tests.push_back({N, with_lf(checked.files.at(in_name(N)).bytes, stored_newline(checked.platform)),
                          checked.files.at(out_name(N)).bytes + "\n", false});
     std::sort(tests.begin(), tests.end(),
               [](const ExportedTest &a, const ExportedTest &b) { return a.number < b.number; });

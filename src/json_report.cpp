@@ -9,9 +9,11 @@ namespace {
 size_t utf8_length(const std::string &text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(at);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                        : lead >= 0xF0 && lead <= 0xF4                                       ? 4
-                                                                                                              : 0;
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     for (size_t i = 1; i < length; i++)
@@ -19,8 +21,8 @@ size_t utf8_length(const std::string &text, size_t at) {
             return 0;
     // Overlong forms, UTF-16 surrogates and values past U+10FFFF.
     const unsigned second = length > 1 ? byte(at + 1) : 0;
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F))
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
         return 0;
     return length;
 }
@@ -43,7 +45,8 @@ class Object {
     std::string text;
 };
 
-template <typename T> std::string array(const std::vector<T> &items, const std::function<std::string(const T &)> &each) {
+template <typename T>
+std::string array(const std::vector<T> &items, const std::function<std::string(const T &)> &each) {
     std::string text = "[";
     for (const T &item : items)
         text += (text.size() > 1 ? "," : "") + each(item);
@@ -77,12 +80,12 @@ Object &with_remarks(Object &object, const std::vector<Remark> &all) {
 
 // What the tests reach, each test by the name given.
 Object &with_reach(Object &object, const Reach &reach, const std::function<std::string(int)> &name) {
-    return object
-        .raw("bounds_not_reached", array<std::string>(reach.bounds_not_reached, json_string))
-        .raw("same_input", array<std::vector<int>>(reach.same_input,
-                                                   [&](const std::vector<int> &group) {
-                                                       return array<int>(group, [&](const int &N) { return name(N); });
-                                                   }))
+    return object.raw("bounds_not_reached", array<std::string>(reach.bounds_not_reached, json_string))
+        .raw("same_input",
+             array<std::vector<int>>(reach.same_input,
+                                     [&](const std::vector<int> &group) {
+                                         return array<int>(group, [&](const int &N) { return name(N); });
+                                     }))
         .raw("past_draws", array<PastDraw>(reach.past_draws, [&](const PastDraw &test) {
                  return Object().raw("test", name(test.index)).string("value", test.value).done();
              }));
@@ -118,17 +121,17 @@ Object set_members(const SetReport &report) {
         object.string("refusal", report.refusal);
     with_remarks(object, report.remarks).raw("mixed", mixed_json(report.mixed));
     object.raw("tests", array<SetRow>(report.rows, [](const SetRow &row) {
-        Object test;
-        test.number("test", row.test)
-            .number_or_null("lines", row.lines)
-            .number_or_null("answer", row.answer)
-            .number_or_null("multiplier", row.multiplier)
-            .string("from", row.hand_made ? "hand-made" : "this set's")
-            .string("result", row.ok ? "ok" : "FAILED");
-        if (row.answer_missing)
-            test.raw("export_writes_answer", "true");
-        return test.done();
-    }));
+                   Object test;
+                   test.number("test", row.test)
+                       .number_or_null("lines", row.lines)
+                       .number_or_null("answer", row.answer)
+                       .number_or_null("multiplier", row.multiplier)
+                       .string("from", row.hand_made ? "hand-made" : "this set's")
+                       .string("result", row.ok ? "ok" : "FAILED");
+                   if (row.answer_missing)
+                       test.raw("export_writes_answer", "true");
+                   return test.done();
+               }));
     if (report.rows.empty())
         return object;
     object.number("hand_made", report.hand_made).number("failed", report.failed);
@@ -165,7 +168,11 @@ std::string json_string(const std::string &text) {
 }
 
 std::string set_report_json(const SetReport &report) {
-    return Object().number("format", 1).raw("check", set_members(report).done()).number("status", report.status).done() +
+    return Object()
+               .number("format", 1)
+               .raw("check", set_members(report).done())
+               .number("status", report.status)
+               .done() +
            "\n";
 }
 
@@ -178,14 +185,14 @@ std::string package_report_json(const PackageReport &report) {
     with_remarks(object, report.remarks);
     const auto name = [&](int index) { return json_string(report.rows[static_cast<size_t>(index)].test); };
     object.raw("tests", array<PackageRow>(report.rows, [](const PackageRow &row) {
-        return Object()
-            .string("test", row.test)
-            .number_or_null("lines", row.lines)
-            .number_or_null("answer", row.answer)
-            .string("from", row.from)
-            .string("result", row.ok ? "ok" : "FAILED")
-            .done();
-    }));
+                   return Object()
+                       .string("test", row.test)
+                       .number_or_null("lines", row.lines)
+                       .number_or_null("answer", row.answer)
+                       .string("from", row.from)
+                       .string("result", row.ok ? "ok" : "FAILED")
+                       .done();
+               }));
     if (!report.rows.empty()) {
         object.number("imported", static_cast<long long>(report.rows.size())).number("failed", report.failed);
         with_reach(object, report.reach, name);
@@ -199,7 +206,9 @@ std::string export_report_json(const SetReport &check, const ExportReport &repor
     said.insert(said.end(), report.after.begin(), report.after.end());
     said.insert(said.end(), report.import.notes.begin(), report.import.notes.end());
     Object exported;
-    with_remarks(exported, said).string("outcome", report.outcome).raw("written", report.status == 0 ? "true" : "false");
+    with_remarks(exported, said)
+        .string("outcome", report.outcome)
+        .raw("written", report.status == 0 ? "true" : "false");
     if (!report.import.imported.empty())
         exported.string("imported", report.import.imported);
     return Object()

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
@@ -22,16 +21,11 @@ void flush_or_fail(const std::string &name) {
 
 void complain(const std::string &what) { std::fprintf(stderr, "ratiogen: %s\n", what.c_str()); }
 
-void fail(const std::string &name, const std::string &reason) {
-    complain(name + ": " + reason);
-    std::exit(EXIT_FAILURE);
-}
+void fail(const std::string &name, const std::string &reason) { throw Failure{name + ": " + reason}; }
 
 void fail_to_open(const std::string &name, const std::string &failure) {
-    if (errno == ENOENT && current_folder_gone()) {
-        complain("the current directory no longer exists");
-        std::exit(EXIT_FAILURE);
-    }
+    if (errno == ENOENT && current_folder_gone())
+        throw Failure{"the current directory no longer exists"};
     fail(name, failure.empty() ? open_failure(name.c_str()) : failure);
 }
 
@@ -54,7 +48,7 @@ std::ostream &DiskFiles::stream() { return std::cout; }
 void DiskFiles::open_file(const std::string &file) {
     name = file;
     std::string failure;
-    const int opened = open_for_writing(name.c_str(), text_mode(), failure);
+    const int opened = open_for_writing(name.c_str(), text_mode(platform), failure);
     if (opened < 0)
         fail_to_open(name, failure);
     // Standard output takes the file over, the buffer it holds having been
@@ -94,7 +88,7 @@ void MemoryFiles::keep() {
     if (!keeping)
         return;
     for (const char c : text) {
-        if (c == '\n' && text_mode())
+        if (c == '\n' && text_mode(platform))
             *keeping += '\r';
         *keeping += c;
     }

@@ -8,15 +8,23 @@
 #include <sstream>
 #include <string>
 
+#include "platform.h"
+
 // Says "ratiogen: what" on standard error.
 void complain(const std::string &what);
 
-// Names the file and the reason on standard error, and exits with 1.
+// What stops the program: a file it could not read or write, and why
+// ("pkg/data: Permission denied"). main says it and exits with 1.
+struct Failure {
+    std::string said;
+};
+
+// Stops the program with a Failure naming the file and the reason.
 [[noreturn]] void fail(const std::string &name, const std::string &reason);
 
-// Names the file that could not be opened and why (the failure given, or
-// the one errno tells), or says that the current directory is gone. Exits
-// with 1.
+// Stops the program naming the file that could not be opened and why (the
+// failure given, or the one errno tells), or saying that the current
+// directory is gone.
 [[noreturn]] void fail_to_open(const std::string &name, const std::string &failure = "");
 
 // Writes text to standard output, failing as a file does when it is lost (a
@@ -48,6 +56,8 @@ class Sink {
 // the file and exits with 1.
 class DiskFiles final : public Sink {
   public:
+    // The files of the platform's set, opened as it stores them.
+    explicit DiskFiles(Platform platform) : platform(platform) {}
     // Standard output, reopened onto each file in turn.
     std::ostream &stream() override;
     void open_file(const std::string &name) override;
@@ -56,13 +66,15 @@ class DiskFiles final : public Sink {
     void finish() override;
 
   private:
+    Platform platform;
     std::string name; // the file standard output is on
 };
 
-// The files kept in memory, byte for byte as the target platform stores
-// them, written into a stream of its own.
+// The files kept in memory, byte for byte as the platform stores them,
+// written into a stream of its own.
 class MemoryFiles final : public Sink {
   public:
+    explicit MemoryFiles(Platform platform) : platform(platform) {}
     std::ostream &stream() override { return out; }
     void open_file(const std::string &name) override;
     void flush_file() override {}
@@ -74,6 +86,7 @@ class MemoryFiles final : public Sink {
 
   private:
     void keep();
+    Platform platform;
     std::map<std::string, std::string> kept;
     std::stringbuf memory;
     std::ostream out{&memory};

@@ -34,12 +34,14 @@ std::string origin_of(const Record &record, const std::string &relative, const F
 
 // The files seed writes, as the package holds them where the record numbers
 // them: by their paths under its directory, with LF line endings.
-std::map<std::string, std::string> seed_files(const Layout &layout, const Record &record, unsigned seed) {
-    const std::map<std::string, std::string> written = set_in_memory(seed);
+std::map<std::string, std::string> seed_files(const Layout &layout, const Record &record, unsigned seed,
+                                              Platform platform) {
+    const std::map<std::string, std::string> written = set_in_memory(seed, platform);
     std::map<std::string, std::string> files;
     for (int N = first_test; N <= last_test; N++) {
         const int number = N - first_test + record.first;
-        files[name_of(layout, layout.input, number)] = with_lf(written.at(in_name(N)), stored_newline());
+        files[name_of(layout, layout.input, number)] =
+            with_lf(written.at(in_name(N)), stored_newline(platform));
         files[name_of(layout, layout.answer, number)] = written.at(out_name(N)) + "\n";
     }
     return files;
@@ -167,7 +169,7 @@ bool refused(const Layout &layout, const std::string &dir, const Import &import,
 } // namespace
 
 PackageReport check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                            bool platform_given) {
+                            const std::optional<Platform> &platform_given) {
     PackageReport report;
     if (!is_folder(dir)) {
         std::string failure;
@@ -180,8 +182,10 @@ PackageReport check_package(const Layout &layout, const std::string &dir, const 
     }
     lock_package(dir, Turn::Read);
     const Record record = read_record(dir);
-    if (!platform_given && !record.platform.empty())
-        target = record.platform == "windows" ? Platform::Windows : Platform::Linux;
+    const Platform platform = platform_given                 ? *platform_given
+                              : record.platform.empty()      ? own_platform
+                              : record.platform == "windows" ? Platform::Windows
+                                                             : Platform::Linux;
     const Import import = read_as_judge(layout, dir);
     for (const std::string &note : import.metadata_notes)
         report.remarks.push_back({true, under(dir, layout.metadata), 0, note, false});
@@ -190,7 +194,7 @@ PackageReport check_package(const Layout &layout, const std::string &dir, const 
     if (refused(layout, dir, import, tests, report))
         return report;
     const std::map<std::string, std::string> seeds = seed && layout_named(record.layout) == &layout
-                                                         ? seed_files(layout, record, *seed)
+                                                         ? seed_files(layout, record, *seed, platform)
                                                          : std::map<std::string, std::string>{};
     SetPairs inputs;
     for (const PackageTest &test : tests)

@@ -7,6 +7,7 @@
 
 #include "findings.h"
 #include "layout.h"
+#include "platform.h"
 
 // Reads the package in dir as the layout's judge does and checks each test
 // its reading lists, whoever made it: the input's form as judges read it and
@@ -18,4 +19,4 @@
 // Its report holds each fault, a row of each test, what the tests reach,
 // and the status: 0 when all is ok, else 1.
 PackageReport check_package(const Layout &layout, const std::string &dir, const std::optional<unsigned> &seed,
-                            bool platform_given);
+                            const std::optional<Platform> &platform_given);

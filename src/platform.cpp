@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-Platform target = own_platform;
-
 namespace {
 
 // The GNU C library's generator's table, seeded by 16807 * r mod (2^31 - 1)
@@ -114,7 +112,7 @@ std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t
 
 // The GNU C library's generator is additive feedback of degree 31 over the
 // table, 310 of its values discarded.
-WrittenOut::WrittenOut(unsigned seed) : windows(target == Platform::Windows) {
+WrittenOut::WrittenOut(unsigned seed, Platform platform) : windows(platform == Platform::Windows) {
     if (windows) {
         state = seed;
         return;
@@ -126,7 +124,7 @@ WrittenOut::WrittenOut(unsigned seed) : windows(target == Platform::Windows) {
         (*this)();
 }
 
-DrawsAt::DrawsAt(unsigned seed) : windows(target == Platform::Windows), seed(seed) {
+DrawsAt::DrawsAt(unsigned seed, Platform platform) : windows(platform == Platform::Windows), seed(seed) {
     if (windows)
         return;
     seed_table(seed, table);
@@ -137,7 +135,7 @@ void DrawsAt::next_seed() {
     seed++;
     // Seed 0 is taken as 1, and 2^31 is the signed -2^31: tables of their own.
     if (windows || seed <= 1 || seed == 0x80000000u) {
-        *this = DrawsAt(seed);
+        *this = DrawsAt(seed, windows ? Platform::Windows : Platform::Linux);
         return;
     }
     table[0]++;
@@ -156,24 +154,21 @@ int DrawsAt::operator[](size_t position) const {
     return static_cast<int>(weighted_sum(gnu_coefficients()[first_draw + position], table) >> 1);
 }
 
-namespace {
-
-std::optional<WrittenOut> written_out; // none while the C runtime's rand() is drawn from
-
-} // namespace
-
-void seed_draws(unsigned seed) {
-    written_out.reset();
-    if (target == own_platform)
+Draws::Draws(unsigned seed, Platform platform) {
+    if (platform == own_platform)
         std::srand(seed);
     else
-        written_out.emplace(seed);
+        written_out.emplace(seed, platform);
 }
 
-int draw() { return written_out ? (*written_out)() : std::rand(); }
+int Draws::operator()() { return written_out ? (*written_out)() : std::rand(); }
 
-const char *stored_newline() { return target == Platform::Windows ? "\r\n" : "\n"; }
+const char *stored_newline(Platform platform) { return platform == Platform::Windows ? "\r\n" : "\n"; }
 
-const char *written_newline() { return text_mode() ? "\n" : stored_newline(); }
+const char *written_newline(Platform platform) {
+    return text_mode(platform) ? "\n" : stored_newline(platform);
+}
 
-bool text_mode() { return own_platform == Platform::Windows && target == Platform::Windows; }
+bool text_mode(Platform platform) {
+    return own_platform == Platform::Windows && platform == Platform::Windows;
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 enum class Platform { Linux, Windows };
 
@@ -15,15 +16,12 @@ constexpr Platform own_platform = Platform::Windows;
 constexpr Platform own_platform = Platform::Linux;
 #endif
 
-// The platform whose set is meant: this one unless the command line says otherwise.
-extern Platform target;
-
-// The target's generator written out, a value of its own: it draws what the
-// target's C runtime's rand() draws from the same seed, without the
+// A platform's generator written out, a value of its own: it draws what the
+// platform's C runtime's rand() draws from the same seed, without the
 // runtime's lock or state, so that a search draws many seeds fast.
 class WrittenOut {
   public:
-    explicit WrittenOut(unsigned seed);
+    WrittenOut(unsigned seed, Platform platform);
 
     // The next value, from 0 to the runtime's RAND_MAX.
     int operator()() {
@@ -46,7 +44,7 @@ class WrittenOut {
     unsigned i = 0;
 };
 
-// The target's draws from a seed at any place in their order, each found
+// A platform's draws from a seed at any place in their order, each found
 // without the draws before it, for a search that needs a few of each seed's
 // (its line counts): the GNU generator's values are sums of the first 31 of
 // its table with coefficients that no seed changes, and the Windows one's
@@ -54,7 +52,7 @@ class WrittenOut {
 class DrawsAt {
   public:
     static constexpr size_t reach = 4224; // past 21 tests of 1 + 2 * 100 draws each
-    explicit DrawsAt(unsigned seed);
+    DrawsAt(unsigned seed, Platform platform);
     // The value the position-th draw from the seed gives (from 0, below reach).
     int operator[](size_t position) const;
     // Makes these the draws of the next seed (4294967295 followed by 0), in
@@ -67,20 +65,26 @@ class DrawsAt {
     std::uint32_t table[32] = {}; // the GNU generator's first 31 entries, then 0
 };
 
-// Seeds the target's generator that draw() draws from: the C runtime's own
-// on its own platform, else the one written out here.
-void seed_draws(unsigned seed);
+// The draws of a run of the platform's from a seed: the C runtime's own
+// rand() on its own platform, else the generator written out here.
+class Draws {
+  public:
+    Draws(unsigned seed, Platform platform);
+    // The next value, from 0 to the runtime's RAND_MAX.
+    int operator()();
 
-// The next value of the generator seed_draws seeded, from 0 to its RAND_MAX.
-int draw();
+  private:
+    std::optional<WrittenOut> written_out; // none where the C runtime's rand() is drawn from
+};
 
-// How the target's files end their lines on disk.
-const char *stored_newline();
+// How the platform's files end their lines on disk.
+const char *stored_newline(Platform platform);
 
-// What the program writes for a newline: the C runtime's text mode turns
-// "\n" into CR LF on Windows; elsewhere the program spells CR LF itself.
-const char *written_newline();
+// What the program writes for a newline of the platform's files: the C
+// runtime's text mode turns "\n" into CR LF on Windows; elsewhere the
+// program spells CR LF itself.
+const char *written_newline(Platform platform);
 
-// Whether files are opened in the C runtime's text mode: only the Windows
-// program's own sets are; a Linux set keeps its LF there.
-bool text_mode();
+// Whether the platform's files are opened in the C runtime's text mode:
+// only the Windows program's own sets are; a Linux set keeps its LF there.
+bool text_mode(Platform platform);

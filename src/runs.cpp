@@ -7,8 +7,8 @@
 namespace {
 
 // Where two whole input files part: the first line that differs.
-Fault compare_input(const std::string &found, const std::string &written, unsigned seed) {
-    const std::string newline = stored_newline();
+Fault compare_input(const std::string &found, const std::string &written, unsigned seed,
+                    const std::string &newline) {
     size_t at = 0;
     for (int line = 1;; line++) {
         const size_t found_end = found.find(newline, at), written_end = written.find(newline, at);
@@ -23,13 +23,13 @@ Fault compare_input(const std::string &found, const std::string &written, unsign
 
 } // namespace
 
-void compare_with_seed(std::vector<TestResult> &tests, const Files &files, unsigned seed) {
-    const std::map<std::string, std::string> written = set_in_memory(seed);
+void compare_with_seed(std::vector<TestResult> &tests, const Files &files, unsigned seed, Platform platform) {
+    const std::map<std::string, std::string> written = set_in_memory(seed, platform);
     for (int N = first_test; N <= last_test; N++) {
         TestResult &test = tests[N - first_test];
         const std::string &input = files.at(in_name(N)).bytes, &answer = files.at(out_name(N)).bytes;
         if (test.input_whole && input != written.at(in_name(N)))
-            test.input_fault = compare_input(input, written.at(in_name(N)), seed);
+            test.input_fault = compare_input(input, written.at(in_name(N)), seed, stored_newline(platform));
         if (test.answer_whole && answer != written.at(out_name(N)))
             test.answer_fault = Fault{0, "seed " + std::to_string(seed) + " writes " +
                                              written.at(out_name(N)) + ", the file has " + answer};

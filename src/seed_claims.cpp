@@ -19,27 +19,27 @@ std::set<unsigned> candidate_seconds(const Files &files) {
 // second it began in, that one or the one before (or, where the time is of
 // whole seconds, the slot of two seconds around it), and the first covering
 // seed from each.
-std::set<unsigned> seeds_fitting_first(FileTime written) {
+std::set<unsigned> seeds_fitting_first(FileTime written, Platform platform) {
     const long long earliest = written.seconds - (written.whole_seconds() ? 2 : 1),
                     latest = written.seconds + (written.whole_seconds() ? 1 : 0);
     std::set<unsigned> seconds;
     for (long long second = std::max(earliest, 0LL); second <= std::min(latest, 0xFFFFFFFFLL); second++)
         seconds.insert(static_cast<unsigned>(second));
-    std::set<unsigned> fitting = covering_from(seconds);
+    std::set<unsigned> fitting = covering_from(seconds, platform);
     fitting.insert(seconds.begin(), seconds.end());
     return fitting;
 }
 
 // For each whole test, the seeds among those given that draw it.
 std::map<int, std::set<unsigned>> seeds_drawing(const std::vector<TestResult> &tests,
-                                                const std::set<unsigned> &seeds) {
+                                                const std::set<unsigned> &seeds, Platform platform) {
     std::array<const Pairs *, test_count> whole{};
     for (int N = first_test; N <= last_test; N++)
         if (tests[N - first_test].ok())
             whole[N - first_test] = &tests[N - first_test].pairs;
     std::map<int, std::set<unsigned>> seeds_of;
     for (const unsigned seed : seeds) {
-        const std::uint32_t alike = tests_drawn_alike(seed, whole);
+        const std::uint32_t alike = tests_drawn_alike(seed, platform, whole);
         for (int N = first_test; N <= last_test; N++)
             if (alike & (1u << (N - first_test)))
                 seeds_of[N].insert(seed);
@@ -61,8 +61,8 @@ bool lone_first_test(const std::vector<TestResult> &tests, const Times &times) {
 // claims for the seeds among fitting, those a run writing it at its time may
 // have drawn from; none where test 15 does not stand alone.
 Claims claims_of(const std::vector<TestResult> &tests, const Times &times, const std::set<unsigned> &seeds,
-                 const std::optional<std::set<unsigned>> &fitting) {
-    const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds);
+                 const std::optional<std::set<unsigned>> &fitting, Platform platform) {
+    const std::map<int, std::set<unsigned>> seeds_of = seeds_drawing(tests, seeds, platform);
     Claims claims;
     for (const auto &[N, drawing] : seeds_of)
         if (!tests[N - first_test].pairs.empty())
@@ -95,20 +95,20 @@ bool all_claimed(const std::vector<TestResult> &tests, const Claims &claims) {
 } // namespace
 
 std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
-                                    Claims &claims) {
+                                    Platform platform, Claims &claims) {
     const std::set<unsigned> seconds = candidate_seconds(times.files);
     const std::optional<std::set<unsigned>> fitting =
-        lone_first_test(tests, times) ? std::optional(seeds_fitting_first(times.input(first_test)))
+        lone_first_test(tests, times) ? std::optional(seeds_fitting_first(times.input(first_test), platform))
                                       : std::nullopt;
     if (!fitting)
-        claims = claims_of(tests, times, seconds, fitting);
+        claims = claims_of(tests, times, seconds, fitting, platform);
     // The first covering seeds from those seconds are searched for only
     // where a lone test 15 may be a covering run's, or the seconds' own
     // seeds leave a test unclaimed.
     if (fitting || !all_claimed(tests, claims)) {
-        std::set<unsigned> candidates = covering_from(seconds);
+        std::set<unsigned> candidates = covering_from(seconds, platform);
         candidates.insert(seconds.begin(), seconds.end());
-        claims = claims_of(tests, times, candidates, fitting);
+        claims = claims_of(tests, times, candidates, fitting, platform);
     }
     if (claims.seeds.empty())
         return std::nullopt;

@@ -78,5 +78,6 @@ struct Claims {
 };
 
 // The claims of the candidate seeds of the files' times, and the set's seed
-// among them, the latest run's: none where no seed claims a test.
-std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times, Claims &claims);
+// among them, the latest run's, on the platform: none where no seed claims a test.
+std::optional<unsigned> latest_seed(const std::vector<TestResult> &tests, const Times &times,
+                                    Platform platform, Claims &claims);

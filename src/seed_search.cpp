@@ -167,11 +167,11 @@ std::vector<MixedRun> stopped_over(std::vector<TestResult> &tests, int stopped_e
 
 } // namespace
 
-FoundSeed find_seed(std::vector<TestResult> &tests, const Files &files) {
+FoundSeed find_seed(std::vector<TestResult> &tests, const Files &files, Platform platform) {
     const Times times{files};
     const int stopped_end = times.stopped_run_end();
     Claims claims;
-    const std::optional<unsigned> seed = latest_seed(tests, times, claims);
+    const std::optional<unsigned> seed = latest_seed(tests, times, platform, claims);
     if (!seed)
         return {{}, stopped_over(tests, stopped_end)};
     const SeedTests of_seed = tests_of_seed(tests, times, claims, *seed, stopped_end);
@@ -184,7 +184,8 @@ FoundSeed find_seed(std::vector<TestResult> &tests, const Files &files) {
     return found;
 }
 
-std::optional<unsigned> seed_of_times(const std::vector<TestResult> &tests, const Files &files) {
+std::optional<unsigned> seed_of_times(const std::vector<TestResult> &tests, const Files &files,
+                                      Platform platform) {
     Claims claims;
-    return latest_seed(tests, Times{files}, claims);
+    return latest_seed(tests, Times{files}, platform, claims);
 }

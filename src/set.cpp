@@ -39,11 +39,10 @@ std::string out_name(int N) {
     return name;
 }
 
-void write_set(unsigned seed, Sink &sink) {
-    const char *const newline = written_newline();
+void write_set(unsigned seed, Platform platform, Sink &sink) {
+    const char *const newline = written_newline(platform);
     int mx = 0;
-    seed_draws(seed);
-    const auto next = [] { return draw(); };
+    Draws next(seed, platform);
     std::ostream &out = sink.stream();
     for (int N = first_test; N <= last_test; N++) {
         A.clear();
@@ -69,14 +68,14 @@ void write_set(unsigned seed, Sink &sink) {
     sink.finish();
 }
 
-std::map<std::string, std::string> set_in_memory(unsigned seed) {
-    MemoryFiles memory;
-    write_set(seed, memory);
+std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platform) {
+    MemoryFiles memory(platform);
+    write_set(seed, platform, memory);
     return memory.files();
 }
 
-SetPairs drawn_set(unsigned seed) {
-    WrittenOut next(seed);
+SetPairs drawn_set(unsigned seed, Platform platform) {
+    WrittenOut next(seed, platform);
     SetPairs tests;
     for (int N = first_test; N <= last_test; N++) {
         Pairs &pairs = tests[N];
@@ -87,8 +86,9 @@ SetPairs drawn_set(unsigned seed) {
     return tests;
 }
 
-std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests) {
-    const DrawsAt draws(seed);
+std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
+                                const std::array<const Pairs *, test_count> &tests) {
+    const DrawsAt draws(seed, platform);
     std::uint32_t alike = 0;
     size_t position = 0;
     for (size_t t = 0; t < test_count; t++) {
@@ -110,8 +110,8 @@ std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, t
 static_assert(test_count * (1 + 2 * (count_modulus - 1)) <= static_cast<int>(DrawsAt::reach),
               "a set's draws lie within the reach of DrawsAt");
 
-std::array<int, test_count> drawn_counts(unsigned seed) {
-    return drawn_counts(std::vector<DrawsAt>{DrawsAt(seed)})[0];
+std::array<int, test_count> drawn_counts(unsigned seed, Platform platform) {
+    return drawn_counts(std::vector<DrawsAt>{DrawsAt(seed, platform)})[0];
 }
 
 std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws) {

@@ -1,4 +1,4 @@
-// The set a run writes, drawn from the target's generator: its files
+// The set a run writes, drawn from its platform's generator: its files
 // written, or its tests drawn as numbers.
 #pragma once
 
@@ -11,35 +11,35 @@
 #include <vector>
 
 #include "output.h"
+#include "platform.h"
 #include "set_shape.h"
-
-class DrawsAt;
 
 // The name a test's file is formatted into just before it is opened.
 extern char infile[128];
 
-// Draws the set of seed from the target's generator and writes its files
-// into the sink.
-void write_set(unsigned seed, Sink &sink);
+// Draws the set of seed from the platform's generator and writes its files
+// into the sink, as the platform stores them.
+void write_set(unsigned seed, Platform platform, Sink &sink);
 
-// The files seed writes on the target platform, by name, byte for byte as
+// The files seed writes on the platform, by name, byte for byte as
 // stored, drawn in memory by the code that writes them.
-std::map<std::string, std::string> set_in_memory(unsigned seed);
+std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platform);
 
-// The tests seed draws on the target platform, as numbers only, from the
+// The tests seed draws on the platform, as numbers only, from the
 // generator written out for it, which draws what the C runtime's does,
 // faster.
-SetPairs drawn_set(unsigned seed);
+SetPairs drawn_set(unsigned seed, Platform platform);
 
 // Which of the tests given (by number, from first_test; null for none) seed
-// draws on the target platform, pair for pair: bit N - first_test of the
+// draws on the platform, pair for pair: bit N - first_test of the
 // mask. Each test's count is drawn where it lies, and its pairs only where
 // the count is the given test's, which makes a search over many seeds fast.
-std::uint32_t tests_drawn_alike(unsigned seed, const std::array<const Pairs *, test_count> &tests);
+std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
+                                const std::array<const Pairs *, test_count> &tests);
 
 // The line counts of the tests seed draws, as drawn_set draws them, their
 // pairs passed over; and those of several seeds' draws at once, side by
 // side: where one seed's count lies follows from its last, so each waits on
 // the last one's memory, while the seeds' own do not wait on each other.
-std::array<int, test_count> drawn_counts(unsigned seed);
+std::array<int, test_count> drawn_counts(unsigned seed, Platform platform);
 std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws);

@@ -353,6 +353,15 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
          Err,
          usage_error("--quiet leaves out the tables of --check, --check=FORMAT and --export: give it with "
                      "one of them")},
+        {{"--json", "-s", "1"},
+         2,
+         Err,
+         usage_error(
+             "--json writes the report of --check, --check=FORMAT or --export: give it with one of them")},
+        {{"--check", "--json", "-q"},
+         2,
+         Err,
+         usage_error("--json writes the whole report, and --quiet leaves out its table: give one of them")},
         {{"--answer", "--check"},
          2,
          Err,

@@ -8,13 +8,15 @@
 
 namespace {
 
-std::vector<int> draws(unsigned seed, bool written_out, int count) {
-    WrittenOut next(seed);
-    seed_draws(seed);
+// The first count draws of the platform's generator written out, or of a
+// run's draws (the C runtime's own on its own platform).
+std::vector<int> draws(unsigned seed, Platform platform, bool written_out, int count) {
+    WrittenOut next(seed, platform);
+    Draws run(seed, platform);
     std::vector<int> drawn;
     drawn.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; i++)
-        drawn.push_back(written_out ? next() : draw());
+        drawn.push_back(written_out ? next() : run());
     return drawn;
 }
 
@@ -33,19 +35,17 @@ TEST(Generator, TheRuntimesFirstValues) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.seed));
-        target = c.platform;
-        EXPECT_EQ(draws(c.seed, true, static_cast<int>(c.first.size())), c.first);
+        EXPECT_EQ(draws(c.seed, c.platform, true, static_cast<int>(c.first.size())), c.first);
+        EXPECT_EQ(draws(c.seed, c.platform, false, static_cast<int>(c.first.size())), c.first);
     }
-    target = own_platform;
 }
 
 // On its own platform the written-out generator draws what rand() does, at
 // the edges of the seed's range too.
 TEST(Generator, DrawsWhatTheRuntimeDraws) {
-    target = own_platform;
     for (const unsigned seed : {0u, 1u, 2u, 777u, 2147483647u, 2147483648u, 4294967295u}) {
         SCOPED_TRACE(std::to_string(seed));
-        EXPECT_EQ(draws(seed, true, 2000), draws(seed, false, 2000));
+        EXPECT_EQ(draws(seed, own_platform, true, 2000), draws(seed, own_platform, false, 2000));
     }
 }
 
@@ -53,38 +53,34 @@ TEST(Generator, DrawsWhatTheRuntimeDraws) {
 // platform, as far as a whole set's draws reach.
 TEST(Generator, DrawsAtAPlaceAreThoseInOrder) {
     for (const Platform platform : {Platform::Linux, Platform::Windows}) {
-        target = platform;
         for (const unsigned seed : {0u, 1u, 777u, 2147483647u, 2147483648u, 4294967295u}) {
             SCOPED_TRACE(std::to_string(seed) +
                          (platform == Platform::Windows ? " on Windows" : " on Linux"));
-            const std::vector<int> in_order = draws(seed, true, static_cast<int>(DrawsAt::reach));
-            const DrawsAt at(seed);
+            const std::vector<int> in_order = draws(seed, platform, true, static_cast<int>(DrawsAt::reach));
+            const DrawsAt at(seed, platform);
             for (size_t position = 0; position < DrawsAt::reach; position++)
                 ASSERT_EQ(at[position], in_order[position]) << "draw " << position;
         }
     }
-    target = own_platform;
 }
 
 // The draws of the next seed, made from the last seed's, are those of that
 // seed afresh, across the seeds whose tables start anew (0, 1, 2^31) too.
 TEST(Generator, TheNextSeedsDrawsAreItsOwn) {
     for (const Platform platform : {Platform::Linux, Platform::Windows}) {
-        target = platform;
         for (const unsigned start : {4294967290u, 2147483640u, 2147483000u, 123456u}) {
-            DrawsAt next(start);
+            DrawsAt next(start, platform);
             for (unsigned seed = start + 1; seed != start + 20; seed++) {
                 SCOPED_TRACE(std::to_string(seed) +
                              (platform == Platform::Windows ? " on Windows" : " on Linux"));
                 next.next_seed();
-                const DrawsAt afresh(seed);
+                const DrawsAt afresh(seed, platform);
                 for (const size_t position :
                      {size_t{0}, size_t{1}, size_t{30}, size_t{31}, DrawsAt::reach - 1})
                     ASSERT_EQ(next[position], afresh[position]) << "draw " << position;
             }
         }
     }
-    target = own_platform;
 }
 
 } // namespace

@@ -49,13 +49,14 @@ Found find_files(const std::function<Source(int N, bool input)> &source_of,
             const std::string name = input ? in_name(N) : out_name(N);
             FileRead &file = files[name];
             file.exists = true;
-            file.bytes = input && inputs.count(N) ? inputs.at(N) : set_in_memory(source.seed).at(name);
+            file.bytes =
+                input && inputs.count(N) ? inputs.at(N) : set_in_memory(source.seed, own_platform).at(name);
             file.written = source.time;
         }
         tests.push_back(judge_test(files[in_name(N)], files[out_name(N)], in_name(N), "\n"));
     }
     Found found;
-    const FoundSeed seed = find_seed(tests, files);
+    const FoundSeed seed = find_seed(tests, files, own_platform);
     found.line = "seed: " + seed_words(seed.finding);
     found.note = seed.mixed.empty() ? "" : "ratiogen: " + mixed_line(seed.mixed) + "\n";
     for (int N = first_test; N <= last_test; N++)
@@ -131,7 +132,7 @@ TEST(SeedSearch, TestsWithNoPairs) {
     unsigned seed = S;
     int empty = 0; // a test that seed draws with no pairs
     while (empty == 0) {
-        const SetPairs drawn = drawn_set(++seed);
+        const SetPairs drawn = drawn_set(++seed, own_platform);
         for (const auto &[N, pairs] : drawn)
             if (pairs.empty() && empty == 0)
                 empty = N;
@@ -150,7 +151,7 @@ TEST(SeedSearch, TestsWithNoPairs) {
 // The first seed from start on that draws test N with no pairs.
 unsigned seed_with_no_pairs_at(int N, unsigned start) {
     unsigned seed = start;
-    while (!drawn_set(seed).at(N).empty())
+    while (!drawn_set(seed, own_platform).at(N).empty())
         seed++;
     return seed;
 }
@@ -158,7 +159,7 @@ unsigned seed_with_no_pairs_at(int N, unsigned start) {
 // A test N from 16 on whose answer file is the same in both seeds' sets,
 // and whose inputs differ.
 int same_answer_test(unsigned one, unsigned other) {
-    const auto a = set_in_memory(one), b = set_in_memory(other);
+    const auto a = set_in_memory(one, own_platform), b = set_in_memory(other, own_platform);
     for (int N = first_test + 1; N < last_test; N++)
         if (a.at(out_name(N)) == b.at(out_name(N)) && a.at(in_name(N)) != b.at(in_name(N)))
             return N;
@@ -190,11 +191,11 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
     const std::string mixes = "ratiogen: the set mixes 2 runs: ";
     // A test N whose old answer file holds what the later run's input needs.
     int same_answer = 16;
-    while (same_answer < last_test - 1 &&
-           set_in_memory(later).at(out_name(same_answer)) != set_in_memory(old).at(out_name(same_answer)))
+    while (same_answer < last_test - 1 && set_in_memory(later, own_platform).at(out_name(same_answer)) !=
+                                              set_in_memory(old, own_platform).at(out_name(same_answer)))
         same_answer++;
     ASSERT_LT(same_answer, last_test - 1) << "no test before 34 whose two seeds' answers agree";
-    const unsigned covering = *first_covering(later);
+    const unsigned covering = *first_covering(later, own_platform);
     const unsigned empty_first = seed_with_no_pairs_at(first_test, later);
     const unsigned empty_last = seed_with_no_pairs_at(last_test, S);
     // A test from 16 on whose answer is the same in a --seed run's set and the old one's.
@@ -206,11 +207,11 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
                    empty_first_old = seed_with_no_pairs_at(first_test, S);
     // (The first covering seeds from its second and the one before draw test
     // 15 with pairs: a --cover run begun then could have written it.)
-    const auto draws_15_empty = [](unsigned seed) { return drawn_counts(seed)[0] == 0; };
+    const auto draws_15_empty = [](unsigned seed) { return drawn_counts(seed, own_platform)[0] == 0; };
     unsigned empty_first_twice = S;
     while (!draws_15_empty(empty_first_twice) || !draws_15_empty(empty_first_twice + 1) ||
-           draws_15_empty(*first_covering(empty_first_twice - 1)) ||
-           draws_15_empty(*first_covering(empty_first_twice)))
+           draws_15_empty(*first_covering(empty_first_twice - 1, own_platform)) ||
+           draws_15_empty(*first_covering(empty_first_twice, own_platform)))
         empty_first_twice++;
     // Two runs' sets whose test 21 has no pairs, the same bytes in both.
     const unsigned older_empty_21 = seed_with_no_pairs_at(21, S),
