@@ -10,32 +10,19 @@
 
 namespace {
 
-// Reads a YAML file as the judges' loader does: one document, a mapping at
-// its top; and the value of key there, the last where it is given twice.
-MetadataReading read_yaml(const std::string &text, const char *key) {
-    MetadataReading reading;
-    yaml_parser_t parser;
-    yaml_parser_initialize(&parser);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text.data()), text.size());
-    int depth = 0, documents = 0, times_given = 0;
-    bool expecting_key = true, taking = false, at_top_mapping = false;
-    std::optional<Value> value;
-    for (bool done = false; !done && !reading.fault;) {
-        yaml_event_t event;
-        if (!yaml_parser_parse(&parser, &event)) {
-            reading.fault =
-                Fault{static_cast<int>(parser.problem_mark.line) + 1,
-                      std::string("not YAML its judge reads: ") + (parser.problem ? parser.problem : "")};
-            break;
-        }
-        const int line = static_cast<int>(event.start_mark.line) + 1;
+// Follows the events of a YAML stream for the value of a key of the
+// mapping at its top, the last where it is given twice.
+class TopKeyReader {
+  public:
+    explicit TopKeyReader(const char *key) : key(key) {}
+
+    // Takes in the next event, on the line given; the fault of a stream of
+    // more than one document.
+    Verdict take(const yaml_event_t &event, int line) {
         switch (event.type) {
-        case YAML_STREAM_END_EVENT:
-            done = true;
-            break;
         case YAML_DOCUMENT_START_EVENT:
             if (++documents > 1)
-                reading.fault = Fault{line, "expected a single document, found another"};
+                return Fault{line, "expected a single document, found another"};
             break;
         case YAML_MAPPING_START_EVENT:
         case YAML_SEQUENCE_START_EVENT:
@@ -55,35 +42,70 @@ MetadataReading read_yaml(const std::string &text, const char *key) {
             break;
         case YAML_SCALAR_EVENT:
         case YAML_ALIAS_EVENT:
-            if (depth == 1 && expecting_key) {
-                taking = event.type == YAML_SCALAR_EVENT &&
-                         std::string(reinterpret_cast<const char *>(event.data.scalar.value),
-                                     event.data.scalar.length) == key;
-                times_given += taking ? 1 : 0;
-            } else if (depth == 1 && taking)
-                value = event.type == YAML_SCALAR_EVENT ? scalar_value(event) : Value{};
-            if (depth == 1)
-                expecting_key = !expecting_key;
-            if (depth == 0)
-                at_top_mapping = false;
+            scalar_or_alias(event);
             break;
         default:
             break;
         }
+        return std::nullopt;
+    }
+
+    bool at_top_mapping = false;
+    int times_given = 0;
+    std::optional<Value> value;
+
+  private:
+    void scalar_or_alias(const yaml_event_t &event) {
+        if (depth == 1 && expecting_key) {
+            taking = event.type == YAML_SCALAR_EVENT &&
+                     std::string(reinterpret_cast<const char *>(event.data.scalar.value),
+                                 event.data.scalar.length) == key;
+            times_given += taking ? 1 : 0;
+        } else if (depth == 1 && taking)
+            value = event.type == YAML_SCALAR_EVENT ? scalar_value(event) : Value{};
+        if (depth == 1)
+            expecting_key = !expecting_key;
+        if (depth == 0)
+            at_top_mapping = false;
+    }
+
+    const char *key;
+    int depth = 0, documents = 0;
+    bool expecting_key = true, taking = false;
+};
+
+// Reads a YAML file as the judges' loader does: one document, a mapping at
+// its top; and the value of key there, the last where it is given twice.
+MetadataReading read_yaml(const std::string &text, const char *key) {
+    MetadataReading reading;
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    TopKeyReader top(key);
+    for (bool done = false; !done && !reading.fault;) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) {
+            reading.fault =
+                Fault{static_cast<int>(parser.problem_mark.line) + 1,
+                      std::string("not YAML its judge reads: ") + (parser.problem ? parser.problem : "")};
+            break;
+        }
+        done = event.type == YAML_STREAM_END_EVENT;
+        reading.fault = top.take(event, static_cast<int>(event.start_mark.line) + 1);
         yaml_event_delete(&event);
     }
     yaml_parser_delete(&parser);
     if (reading.fault)
         return reading;
-    if (!at_top_mapping) {
+    if (!top.at_top_mapping) {
         reading.fault = Fault{0, "expected a mapping of keys to values, as its judge reads one"};
         return reading;
     }
-    if (times_given > 1)
-        reading.notes.push_back(std::string(key) + " is given " + std::to_string(times_given) +
+    if (top.times_given > 1)
+        reading.notes.push_back(std::string(key) + " is given " + std::to_string(top.times_given) +
                                 " times, and the judge reads the last");
-    if (value) {
-        reading.count = int_of(*value);
+    if (top.value) {
+        reading.count = int_of(*top.value);
         if (!reading.count)
             reading.fault = Fault{0, std::string(key) + " is no whole number its judge's loader can read"};
     }

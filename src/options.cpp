@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "help.h"
+#include "option_values.h"
 #include "os.h"
 #include "output.h"
 #include "set_shape.h"
@@ -19,23 +20,6 @@
 #include "this_process.h"
 
 namespace {
-
-// A usage error found deep in the reading of the words, carried up to
-// parse_options, which returns it.
-struct UsageProblem {
-    std::string problem;
-};
-
-[[noreturn]] void usage(const std::string &problem) { throw UsageProblem{problem}; }
-
-// The seed is decimal digits only, and fits srand's 32-bit unsigned parameter:
-// anything else would draw from a seed the user did not write.
-unsigned parse_seed(const std::string &text) {
-    const std::optional<std::uint64_t> value = decimal(text);
-    if (!value || *value > 4294967295)
-        usage("invalid seed " + quoted_word(text) + ": give a number from 0 to 4294967295");
-    return static_cast<unsigned>(*value);
-}
 
 // What getopt_long found wrong in a word of the command line, said the same
 // on every C runtime and quoting the word whole, as it was typed: the
@@ -63,63 +47,6 @@ unsigned parse_seed(const std::string &text) {
                                    : "unknown option " + quoted_word(word));
 }
 
-// The package's number of test 15, from the layout's lowest to largest_first.
-int parse_first(const std::string &text, const Layout &layout) {
-    const std::optional<std::uint64_t> value = decimal(text);
-    if (!value || *value < static_cast<std::uint64_t>(layout.lowest) ||
-        *value > static_cast<std::uint64_t>(largest_first))
-        usage("invalid first number " + quoted_word(text) + " for " + layout.format +
-              ": give a number from " + std::to_string(layout.lowest) + " to " +
-              std::to_string(largest_first));
-    return static_cast<int>(*value);
-}
-
-// The number of the one test --test writes, from first_test to last_test.
-int parse_test_number(const std::string &text) {
-    const std::optional<std::uint64_t> value = decimal(text);
-    if (!value || *value < static_cast<std::uint64_t>(first_test) ||
-        *value > static_cast<std::uint64_t>(last_test))
-        usage("invalid test number " + quoted_word(text) + ": give a number from " +
-              std::to_string(first_test) + " to " + std::to_string(last_test));
-    return static_cast<int>(*value);
-}
-
-#ifdef _WIN32
-// How Windows programs are asked for help: "/?" where an option may stand,
-// not as an option's value nor after "--".
-bool asks_for_help(const char *word) { return std::strcmp(word, "/?") == 0; }
-#else
-bool asks_for_help(const char *) { return false; }
-#endif
-
-Platform platform_named(const std::string &name) {
-    if (name == "linux")
-        return Platform::Linux;
-    if (name == "windows")
-        return Platform::Windows;
-    usage("unknown platform " + quoted_word(name) + "; one of linux, windows");
-}
-
-const Layout *layout_of(const std::string &name, const char *what) {
-    const Layout *layout = layout_named(name);
-    if (!layout)
-        usage(std::string("unknown ") + what + " format " + quoted_word(name) + "; one of " + layout_names());
-    return layout;
-}
-
-// The directory an option names, the first operand: it must be given, and
-// not be an empty word.
-std::string directory(std::vector<std::string> &operands, const std::string &needed,
-                      const std::string &empty) {
-    if (operands.empty())
-        usage(needed);
-    if (operands.front().empty())
-        usage(empty);
-    std::string dir = operands.front();
-    operands.erase(operands.begin());
-    return dir;
-}
-
 // The options that have no short form.
 constexpr int platform_option = 256, first_option = 257, cover_option = 258, test_option = 259,
               answer_option = 260, json_option = 261;
@@ -145,11 +72,40 @@ struct Words {
     bool help = false, version = false;
 };
 
+// Takes in an option that takes no value; false for any other.
+bool take_flag(int found, Words &words) {
+    Options &options = words.options;
+    switch (found) {
+    case cover_option:
+        options.cover = true;
+        return true;
+    case 'h':
+        words.help = true;
+        return true;
+    case 'q':
+        options.quiet = true;
+        return true;
+    case 'V':
+        words.version = true;
+        return true;
+    case json_option:
+        options.json = true;
+        return true;
+    case answer_option:
+        options.answer = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Takes in one option that getopt_long found, with its value ("--check" has
 // none, "--check=" an empty one) and the words it was typed in. Returns
 // false for a word that is no option.
 bool take_option(int found, const std::optional<std::string> &value, const std::string &typed, Words &words) {
     Options &options = words.options;
+    if (take_flag(found, words))
+        return true;
     const std::string twice = " is given twice: " + quoted_word(typed), given = value.value_or("");
     switch (found) {
     case 1:
@@ -165,25 +121,10 @@ bool take_option(int found, const std::optional<std::string> &value, const std::
             options.package = layout_of(given, "package");
         options.check = true;
         return true;
-    case cover_option:
-        options.cover = true;
-        return true;
     case 'e':
         if (options.layout)
             usage("the export format" + twice);
         options.layout = layout_of(given, "export");
-        return true;
-    case 'h':
-        words.help = true;
-        return true;
-    case 'q':
-        options.quiet = true;
-        return true;
-    case 'V':
-        words.version = true;
-        return true;
-    case json_option:
-        options.json = true;
         return true;
     case 's':
         if (options.seed)
@@ -199,9 +140,6 @@ bool take_option(int found, const std::optional<std::string> &value, const std::
         if (options.test)
             usage("the test number" + twice);
         options.test = parse_test_number(given);
-        return true;
-    case answer_option:
-        options.answer = true;
         return true;
     case platform_option:
         if (options.platform)
