@@ -62,12 +62,12 @@ std::optional<int> fitting_first(const Into &into, std::optional<int> count, Pac
 // for the reason given: the folders it made are removed again.
 [[noreturn]] void refuse(const Into &into, const std::vector<std::string> &faults, const std::string &way_out,
                          const std::string &reason) {
-    Refusal refusal{{}, "nothing written to " + into.dir + ": " + reason};
+    std::vector<Remark> said;
     for (size_t i = 0; i < faults.size(); i++)
-        refusal.faults.push_back({false, "", 0, faults[i] + (i + 1 < faults.size() ? "" : way_out), true});
+        said.push_back({false, "", 0, faults[i] + (i + 1 < faults.size() ? "" : way_out), true});
     for (auto folder = into.made.rbegin(); folder != into.made.rend(); folder++)
         remove_folder(*folder);
-    throw refusal;
+    throw Refusal{said, "nothing written to " + into.dir + ": " + reason};
 }
 
 // The setter's metadata file is never changed: where its count leaves out a

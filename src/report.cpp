@@ -67,7 +67,7 @@ std::vector<Remark> passed_over(const Layout &layout, const std::string &dir, co
     for (const std::string &path : import.misnamed) {
         const std::string read = judge_name_for(layout, path);
         if (layout.reading == Reading::UpToCount)
-            note(path, " is not imported: " + judge + " reads " + read);
+            note(path, (" is not imported: " + judge).append(" reads ").append(read));
         else
             note(
                 path,

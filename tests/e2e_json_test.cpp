@@ -38,11 +38,18 @@ std::string optional_number(const json &value) {
     return value.is_null() ? "-" : std::to_string(value.get<long long>());
 }
 
-std::string row(const char *format, const std::string &test, const json &row, const std::string &third,
+// A row of the table: a set's test number takes four columns, a package's
+// test name nine.
+std::string row(bool of_package, const std::string &test, const json &row, const std::string &third,
                 const std::string &result) {
+    const std::string lines = optional_number(row.at("lines")), answer = optional_number(row.at("answer"));
     char line[200];
-    std::snprintf(line, sizeof line, format, test.c_str(), optional_number(row.at("lines")).c_str(),
-                  optional_number(row.at("answer")).c_str(), third.c_str(), result.c_str());
+    if (of_package)
+        std::snprintf(line, sizeof line, "%-9s %-5s %-6s %-10s %s", test.c_str(), lines.c_str(),
+                      answer.c_str(), third.c_str(), result.c_str());
+    else
+        std::snprintf(line, sizeof line, "%-4s %-5s %-6s %-10s %s", test.c_str(), lines.c_str(),
+                      answer.c_str(), third.c_str(), result.c_str());
     return line;
 }
 
@@ -59,9 +66,10 @@ std::vector<std::string> remark_lines(const json &report) {
             if (file.empty() || message.rfind(file, 0) == 0)
                 line += message;
             else
-                line += file +
-                        (remark.contains("line") ? ":" + std::to_string(remark.at("line").get<int>()) : "") +
-                        ": " + message;
+                line +=
+                    file + (remark.contains("line") ? ":" + std::to_string(remark.at("line").get<int>()) : "")
+                               .append(": ")
+                               .append(message);
             said.push_back("ratiogen: " + line);
         }
     return said;
@@ -161,8 +169,8 @@ Said set_check_text(const json &check) {
                      ? "; no " + out_name(N) + ": an export writes " + optional_number(test.at("answer"))
                      : "") +
                 ")";
-        std::string line = row("%-4s %-5s %-6s %-10s %s", std::to_string(N), test,
-                               optional_number(test.at("multiplier")), result);
+        std::string line =
+            row(false, std::to_string(N), test, optional_number(test.at("multiplier")), result);
         said.out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
     }
     const int hand_made = check.at("hand_made"), failed = check.at("failed");
@@ -188,8 +196,7 @@ Said package_check_text(const json &package) {
         return said;
     said.out.push_back("test      lines answer from       result");
     for (const json &test : package.at("tests"))
-        said.out.push_back(
-            row("%-9s %-5s %-6s %-10s %s", test.at("test"), test, test.at("from"), test.at("result")));
+        said.out.push_back(row(true, test.at("test"), test, test.at("from"), test.at("result")));
     for (const std::string &line : reach_lines(package))
         said.out.push_back(line);
     const int imported = package.at("imported"), failed = package.at("failed");
@@ -215,7 +222,7 @@ json both_reports(const Lay &lay, const std::vector<std::string> &arguments,
     const Outcome as_json = run(for_json.path, with_json);
     EXPECT_EQ(as_json.status, text.status);
     EXPECT_EQ(as_json.err, "");
-    const json document = json::parse(as_json.out);
+    json document = json::parse(as_json.out);
     EXPECT_EQ(document.at("format"), 1);
     EXPECT_EQ(document.at("status"), text.status);
     const Said said = text_of(document);

@@ -21,7 +21,7 @@ TEST(Json, StringsReadBackAsTheirText) {
         {"plain .15.in", "plain .15.in"},
         {"\"quoted\" \\ back", "\"quoted\" \\ back"},
         {"tab\tline\ncr\r", "tab\tline\ncr\r"},
-        {std::string("nul\0one\x01\x1f\x7f", 11), std::string("nul\0one\x01\x1f\x7f", 11)},
+        {std::string("nul\0one\x01\x1f\x7f", 10), std::string("nul\0one\x01\x1f\x7f", 10)},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"\xFF", "\xEF\xBF\xBD"},                 // never in UTF-8
         {"\xC3", "\xEF\xBF\xBD"},                 // cut short at the end
