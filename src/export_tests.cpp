@@ -10,14 +10,18 @@
 #include "platform.h"
 #include "set_shape.h"
 
+ExportedTest set_test(int N, const std::string &input, const std::string &answer, Platform platform) {
+    return {N, with_lf(input, stored_newline(platform)), answer + "\n", false};
+}
+
 std::vector<ExportedTest> exported_tests(const Checked &checked) {
     std::vector<ExportedTest> tests;
     for (const HandMade &test : checked.hand_made)
         tests.push_back({test.number, lf_input(test.input.bytes),
                          std::to_string(test.judged.answer.value_or(0)) + "\n", true});
     for (int N = first_test; N <= last_test; N++)
-        tests.push_back({N, with_lf(checked.files.at(in_name(N)).bytes, stored_newline(checked.platform)),
-                         checked.files.at(out_name(N)).bytes + "\n", false});
+        tests.push_back(set_test(N, checked.files.at(in_name(N)).bytes, checked.files.at(out_name(N)).bytes,
+                                 checked.platform));
     std::sort(tests.begin(), tests.end(),
               [](const ExportedTest &a, const ExportedTest &b) { return a.number < b.number; });
     return tests;
@@ -25,9 +29,12 @@ std::vector<ExportedTest> exported_tests(const Checked &checked) {
 
 int package_number(int N, int first) { return N - first_test + first; }
 
+std::string package_path(const Layout &layout, int N, bool input, int first) {
+    return name_of(layout, input ? layout.input : layout.answer, package_number(N, first));
+}
+
 std::string exported_path(const Into &into, const ExportedTest &test, bool input, int first) {
-    return name_of(into.layout, input ? into.layout.input : into.layout.answer,
-                   package_number(test.number, first));
+    return package_path(into.layout, test.number, input, first);
 }
 
 std::string numbered_outside(const Into &into, int first, std::optional<int> &fits) {

@@ -31,6 +31,10 @@ struct Into {
     const std::vector<std::string> &made;
 };
 
+// The set's test N as an export writes it, from its files as the platform
+// stores them.
+ExportedTest set_test(int N, const std::string &input, const std::string &answer, Platform platform);
+
 // The set's tests and the hand-made ones beside it, in the order of their
 // numbers.
 std::vector<ExportedTest> exported_tests(const Checked &checked);
@@ -38,7 +42,9 @@ std::vector<ExportedTest> exported_tests(const Checked &checked);
 // The package's number of the folder's test N, test 15 numbered first.
 int package_number(int N, int first);
 
-// The path under the package's directory of a test's input or answer file.
+// The path under the package's directory of the input or answer file of
+// the folder's test N, test 15 numbered first, in the layout.
+std::string package_path(const Layout &layout, int N, bool input, int first);
 std::string exported_path(const Into &into, const ExportedTest &test, bool input, int first);
 
 // Where, numbered from first, a test would fall outside the numbers a

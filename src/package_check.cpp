@@ -6,6 +6,7 @@
 
 #include "checksum.h"
 #include "commit.h"
+#include "export_tests.h"
 #include "folders.h"
 #include "judged.h"
 #include "lock.h"
@@ -39,10 +40,9 @@ std::map<std::string, std::string> seed_files(const Layout &layout, const Record
     const std::map<std::string, std::string> written = set_in_memory(seed, platform);
     std::map<std::string, std::string> files;
     for (int N = first_test; N <= last_test; N++) {
-        const int number = N - first_test + record.first;
-        files[name_of(layout, layout.input, number)] =
-            with_lf(written.at(in_name(N)), stored_newline(platform));
-        files[name_of(layout, layout.answer, number)] = written.at(out_name(N)) + "\n";
+        const ExportedTest test = set_test(N, written.at(in_name(N)), written.at(out_name(N)), platform);
+        files[package_path(layout, N, true, record.first)] = test.input;
+        files[package_path(layout, N, false, record.first)] = test.answer;
     }
     return files;
 }
