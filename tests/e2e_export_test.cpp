@@ -411,11 +411,14 @@ TEST(Export, FailsNamingWhatStoppedIt) {
                                                   "data/secret/15.in", "write", "No space left on device"},
                                               {"data/secret/27.in", "write", "No space left on device"},
                                               {"data/secret/35.ans", "write", "No space left on device"},
+                                              {"data/secret/27.in", "fsync", "Input/output error"},
                                               {"data/secret/22.in", "rename", "Input/output error"},
                                               {"data/secret/35.in", "rename", "Input/output error"},
                                               {"data/secret/35.in", "rename-unlinked", "Input/output error"},
                                               {"problem.yaml", "stat", "Input/output error"}}) {
         SCOPED_TRACE(std::string(fault).append(" fails at ").append(file));
+        if (fault == "fsync" && platform != Platform::Linux)
+            continue; // under Wine, FlushFileBuffers reports no failure of the flush beneath it
         const TempDir dir, backing;
         write_entries(dir.path, files_from_seed(778));
         ASSERT_EQ(run(dir.path, {"--export=icpc", (backing.path / "pkg").string()}).status, 0);

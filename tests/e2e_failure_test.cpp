@@ -217,14 +217,25 @@ TEST(Writes, TheNextExportFinishesAKilledOne) {
     int changed = 0;
     for (const auto &[path, bytes] : exported(files_from_seed(2), "icpc"))
         changed += older_files.at(path) == bytes ? 0 : 1;
-    for (const int rename : {1, 2, 24, 1 + changed + 1}) {
-        SCOPED_TRACE("killed at rename " + std::to_string(rename));
+    struct Kill {
+        int rename;
+        std::vector<std::string> numbered; // the killed export's numbers
+    };
+    // Numbered from 50, the killed export has every older file left to
+    // remove when it is killed at its first test's rename.
+    for (const Kill &kill :
+         {Kill{1, {}}, Kill{2, {}}, Kill{24, {}}, Kill{1 + changed + 1, {}}, Kill{2, {"--first=50"}}}) {
+        const int rename = kill.rename;
+        SCOPED_TRACE("killed at rename " + std::to_string(rename) +
+                     (kill.numbered.empty() ? "" : " from 50"));
         fs::remove_all(top.path / "pkg");
         ASSERT_EQ(run(older, {"--export=icpc", "../pkg"}).status, 0);
         Launch how;
         const std::string at = "inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(rename);
         how.launcher = under_strace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e", at});
-        EXPECT_EQ(run(killed, {"--export=icpc", "../pkg"}, how).status, 128 + SIGKILL);
+        std::vector<std::string> arguments = {"--export=icpc", "../pkg"};
+        arguments.insert(arguments.end(), kill.numbered.begin(), kill.numbered.end());
+        EXPECT_EQ(run(killed, arguments, how).status, 128 + SIGKILL);
         const Outcome checked = run(top.path, {"--check=icpc", "pkg"});
         EXPECT_EQ(checked.status, 1) << checked.out;
         EXPECT_NE(checked.err.find(rename == 1 ? "a temporary file a stopped export left"

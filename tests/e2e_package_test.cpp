@@ -375,6 +375,12 @@ TEST(Export, SaysWhatTheJudgeWillImport) {
          "ratiogen: note: pkg/data/secret/3.in has no answer file beside it, and the judge will not import "
          "it",
          "the judge will import 22 tests: 15-19 this set's, 2 not from this export, 20-35 this set's"},
+        {"an answer without its input",
+         "icpc",
+         {{"data/secret/40.ans", "0\n"}},
+         "ratiogen: note: pkg/data/secret/40.ans has no input file beside it, and the judge will not import "
+         "it",
+         "the judge will import 21 tests: 15-35 this set's"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,7 +7,8 @@
 // Usage: faulty_fs BACKING MOUNTPOINT NAME FAULT
 // FAULT is "write" (the file's writes fail with ENOSPC), "stuck" (they fail
 // so, and it cannot be removed either: EBUSY), "close" (its closes fail with
-// EDQUOT), "rename" (a rename onto the file itself fails with EIO), "stat"
+// EDQUOT), "fsync" (flushing it to the disk fails with EIO, as a failing
+// disk reports it), "rename" (a rename onto the file itself fails with EIO), "stat"
 // (asking for its state fails with EIO), "list" (listing NAME, a folder,
 // fails with EIO) or "lock" (every lock on every file
 // fails with ENOLCK, whatever NAME is). It runs in the foreground until it is sent
@@ -85,6 +86,12 @@ int write_file(const char *path, const char *buffer, size_t size, off_t offset, 
 // write that did not reach the server.
 int flush(const char *path, fuse_file_info *) { return faulty(path) && fault == "close" ? -EDQUOT : 0; }
 
+int sync_file(const char *path, int, fuse_file_info *info) {
+    if (faulty(path) && fault == "fsync")
+        return -EIO;
+    return result(fsync(static_cast<int>(info->fh)));
+}
+
 int refuse_flock(const char *, fuse_file_info *, int) { return -ENOLCK; }
 int refuse_record_lock(const char *, fuse_file_info *, int, struct flock *) { return -ENOLCK; }
 
@@ -112,9 +119,10 @@ int release(const char *, fuse_file_info *info) { return result(close(static_cas
 
 int main(int argc, char **argv) {
     if (argc != 5) {
-        std::fprintf(stderr,
-                     "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|rename|rename-unlinked|stat|lock\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s BACKING MOUNTPOINT NAME write|stuck|close|fsync|rename|rename-unlinked|stat|lock\n",
+            argv[0]);
         return 2;
     }
     backing = argv[1];
@@ -130,6 +138,7 @@ int main(int argc, char **argv) {
     operations.read = read_file;
     operations.write = write_file;
     operations.flush = flush;
+    operations.fsync = sync_file;
     operations.release = release;
     operations.mkdir = make_directory;
     operations.unlink = remove_file;

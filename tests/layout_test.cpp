@@ -88,6 +88,11 @@ TEST(Metadata, TheCountItGives) {
         {"cms", "n_input: .5\n", 0, false},
         {"cms", "n_input: 21\nn_input: 10\n", 10, false},
         {"cms", "n_input: 1:30\n", 90, false}, // base 60
+        {"cms", "n_input: 1:7\n", 67, false},
+        {"cms", "n_input: 1:60\n", std::nullopt, true}, // no base 60: int() refuses the text
+        {"cms", "n_input: 21.\n", 21, false},
+        {"cms", "n_input: -.5\n", std::nullopt, true}, // no real number in YAML 1.1: int() refuses the text
+        {"cms", "n_input: .nan\n", std::nullopt, true},
         {"cms", "n_input: +21\n", 21, false},
         {"cms", "n_input: 2.1e+1\n", 21, false},
         {"cms", "n_input: \"2_1\"\n", 21, false},
