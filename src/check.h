@@ -8,7 +8,7 @@
 #include "hand_made.h"
 #include "platform.h"
 #include "runs.h"
-#include "set.h"
+#include "set_shape.h"
 
 // What a check found: its report, the files as read, the pairs of each
 // test of the set whose input is whole, by its number, and the hand-made

@@ -1,6 +1,9 @@
 #include "seed_claims.h"
 
+#include <array>
+
 #include "cover.h"
+#include "set.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "form.h"
 #include "runs.h"
-#include "set.h"
+#include "set_shape.h"
 
 // When each test's files were last and first written.
 struct Times {
