@@ -89,6 +89,19 @@ plain_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table
     return sum;
 }
 
+// The GNU draws at each of the positions, the sums inlined into the loop.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+plain_gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positions, int *values,
+                  size_t count) {
+    const std::vector<Coefficients> &coefficients = gnu_coefficients();
+    for (size_t k = 0; k < count; k++)
+        values[k] =
+            static_cast<int>(plain_weighted_sum(coefficients[first_draw + positions[k]], *tables[k]) >> 1);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same with AVX2, eight products a step where plain x86-64 has none of
 // 32 bits: most x86-64 processors have it, and the program asks the one it
@@ -98,15 +111,39 @@ __attribute__((target("avx2"))) std::uint32_t wide_weighted_sum(const Coefficien
     return plain_weighted_sum(coefficients, table);
 }
 
-std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
-    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return wide ? wide_weighted_sum(coefficients, table) : plain_weighted_sum(coefficients, table);
+__attribute__((target("avx2"))) void wide_gnu_at_each(const std::uint32_t (*const *tables)[32],
+                                                      const size_t *positions, int *values, size_t count) {
+    plain_gnu_at_each(tables, positions, values, count);
+}
+
+bool wide() {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
 }
 #else
-std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+std::uint32_t wide_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
     return plain_weighted_sum(coefficients, table);
 }
+
+void wide_gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positions, int *values,
+                      size_t count) {
+    plain_gnu_at_each(tables, positions, values, count);
+}
+
+bool wide() { return false; }
 #endif
+
+std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
+    return wide() ? wide_weighted_sum(coefficients, table) : plain_weighted_sum(coefficients, table);
+}
+
+void gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positions, int *values,
+                 size_t count) {
+    if (wide())
+        wide_gnu_at_each(tables, positions, values, count);
+    else
+        plain_gnu_at_each(tables, positions, values, count);
+}
 
 } // namespace
 
@@ -143,6 +180,24 @@ void DrawsAt::next_seed() {
         table[i] += table_steps[i];
         if (table[i] >= table_modulus)
             table[i] -= table_modulus;
+    }
+}
+
+void DrawsAt::at_each(const DrawsAt *draws, const size_t *positions, int *values, size_t count) {
+    constexpr size_t most = 64;
+    const std::uint32_t(*tables[most])[32];
+    for (size_t start = 0; start < count; start += most) {
+        const size_t these = std::min(most, count - start);
+        bool all_gnu = true;
+        for (size_t k = 0; k < these; k++) {
+            tables[k] = &draws[start + k].table;
+            all_gnu = all_gnu && !draws[start + k].windows;
+        }
+        if (all_gnu)
+            gnu_at_each(tables, positions + start, values + start, these);
+        else
+            for (size_t k = 0; k < these; k++)
+                values[start + k] = draws[start + k][positions[start + k]];
     }
 }
 

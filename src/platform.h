@@ -55,6 +55,9 @@ class DrawsAt {
     DrawsAt(unsigned seed, Platform platform);
     // The value the position-th draw from the seed gives (from 0, below reach).
     int operator[](size_t position) const;
+    // The draw at positions[k] of each draws[k], for count of them side by
+    // side, into values: their loads from memory overlap.
+    static void at_each(const DrawsAt *draws, const size_t *positions, int *values, size_t count);
     // Makes these the draws of the next seed (4294967295 followed by 0), in
     // a few steps where the seed's table follows from the last one's.
     void next_seed();

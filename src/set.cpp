@@ -75,15 +75,19 @@ std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platfor
 }
 
 SetPairs drawn_set(unsigned seed, Platform platform) {
-    WrittenOut next(seed, platform);
     SetPairs tests;
+    draw_set(seed, platform, tests);
+    return tests;
+}
+
+void draw_set(unsigned seed, Platform platform, SetPairs &tests) {
+    WrittenOut next(seed, platform);
     for (int N = first_test; N <= last_test; N++) {
         Pairs &pairs = tests[N];
         pairs.resize(static_cast<size_t>(draw_count(next)));
         for (auto &pair : pairs)
             pair = draw_pair(next);
     }
-    return tests;
 }
 
 std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
@@ -117,10 +121,13 @@ std::array<int, test_count> drawn_counts(unsigned seed, Platform platform) {
 std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws) {
     std::vector<std::array<int, test_count>> counts(draws.size());
     std::vector<size_t> positions(draws.size());
-    for (size_t t = 0; t < test_count; t++)
+    std::vector<int> values(draws.size());
+    for (size_t t = 0; t < test_count; t++) {
+        DrawsAt::at_each(draws.data(), positions.data(), values.data(), draws.size());
         for (size_t k = 0; k < draws.size(); k++) {
-            counts[k][t] = draws[k][positions[k]] % count_modulus;
+            counts[k][t] = values[k] % count_modulus;
             positions[k] += 1 + 2 * static_cast<size_t>(counts[k][t]); // the count, then a and k of each pair
         }
+    }
     return counts;
 }

@@ -29,6 +29,8 @@ std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platfor
 // generator written out for it, which draws what the C runtime's does,
 // faster.
 SetPairs drawn_set(unsigned seed, Platform platform);
+// The same into tests, whose room is used again: a search draws many sets.
+void draw_set(unsigned seed, Platform platform, SetPairs &tests);
 
 // Which of the tests given (by number, from first_test; null for none) seed
 // draws on the platform, pair for pair: bit N - first_test of the

@@ -60,6 +60,16 @@ TEST(Generator, DrawsAtAPlaceAreThoseInOrder) {
             const DrawsAt at(seed, platform);
             for (size_t position = 0; position < DrawsAt::reach; position++)
                 ASSERT_EQ(at[position], in_order[position]) << "draw " << position;
+            // Side by side with others: 70 at once, past the batch of 64, at
+            // positions that differ.
+            const std::vector<DrawsAt> each(70, at);
+            std::vector<size_t> positions(each.size());
+            for (size_t k = 0; k < positions.size(); k++)
+                positions[k] = (k * 61) % DrawsAt::reach;
+            std::vector<int> values(each.size());
+            DrawsAt::at_each(each.data(), positions.data(), values.data(), each.size());
+            for (size_t k = 0; k < positions.size(); k++)
+                ASSERT_EQ(values[k], in_order[positions[k]]) << "draw " << positions[k];
         }
     }
 }
