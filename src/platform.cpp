@@ -39,7 +39,9 @@ constexpr std::array<std::uint32_t, 31> table_steps = [] {
 // For each entry of the GNU generator's table, the coefficients of its first
 // 31 entries that sum to it: entry i is the sum of entries i - 3 and i - 31,
 // and the draws begin past the 310 discarded.
-using Coefficients = std::array<std::uint32_t, 32>; // the last 0, for a sum the compiler vectorises
+// The last 0, for a sum the compiler vectorises; each on two whole cache
+// lines, which a search over seeds reads at random.
+struct alignas(64) Coefficients : std::array<std::uint32_t, 32> {};
 constexpr size_t first_draw = 34 + discarded_draws; // the table's entry the first draw is made of
 
 const std::vector<Coefficients> &gnu_coefficients() {
