@@ -8,6 +8,7 @@
 #include "os.h"
 #include "output.h"
 #include "tally.h"
+#include "text_report.h"
 #include "this_process.h"
 
 namespace {
@@ -98,7 +99,7 @@ int print_answers(const std::vector<InputAnswer> &answers) {
     for (const InputAnswer &each : answers) {
         const std::string name = each.name == "-" ? "standard input" : each.name;
         if (each.fault) {
-            complain(fault_line(name, *each.fault));
+            complain(remark_line({false, name, each.fault->line, each.fault->what, false}));
             status = 1;
         } else {
             text += (answers.size() == 1 ? "" : each.name + " ") + std::to_string(*each.answer) + "\n";

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "output.h"
 #include "set_shape.h"
 #include "tally.h"
 #include "text.h"
@@ -164,13 +163,4 @@ TestResult judge_test(const FileRead &input, const FileRead &answer, const std::
         test.answer_fault = check_answer(answer, input_name, test);
     test.answer_whole = !test.answer_fault;
     return test;
-}
-
-std::string fault_line(const std::string &file, const Fault &fault) {
-    return file + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " + fault.what;
-}
-
-void say_fault(const std::string &file, const Verdict &fault) {
-    if (fault)
-        complain(fault_line(file, *fault));
 }

@@ -17,13 +17,6 @@ struct Fault {
 };
 using Verdict = std::optional<Fault>;
 
-// How a fault of the file named is said: "FILE:LINE: WHAT", or "FILE: WHAT"
-// where no line applies.
-std::string fault_line(const std::string &file, const Fault &fault);
-
-// Names the fault of the file named on standard error, where there is one.
-void say_fault(const std::string &file, const Verdict &fault);
-
 // What a check found of a test: the values it read, each file's first
 // fault, and its verdict, ok(). Its pairs, once its input is whole, give the
 // bounds that the set reaches.
