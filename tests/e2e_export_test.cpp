@@ -306,11 +306,10 @@ TEST(Export, KeepsTheRestOfThePackage) {
     }
 }
 
-// What cannot be exported is named, with status 1: a set that does not check
-// out (nothing is made, not even the directory), a file in the way of a
-// folder or a folder in the way of a file, and a full disk at any file or a
-// rename that fails, which leave the package as it was, with no file cut
-// short or left under a temporary name.
+// What cannot be exported is named, with status 1, before anything is
+// written: a set that does not check out (nothing is made, not even the
+// directory), a file in the way of a folder or a folder in the way of a
+// file, a record too large, a link that loops or leads nowhere.
 TEST(Export, FailsNamingWhatStoppedIt) {
     const Entries set = files_from_seed(777);
     {
@@ -404,6 +403,13 @@ TEST(Export, FailsNamingWhatStoppedIt) {
         EXPECT_EQ(fs::read_symlink(dir.path / "pkg/task.yaml"), "gone");
         EXPECT_EQ(tree(dir.path / "pkg"), (Entries{{"task.yaml", "(not a regular file)"}}));
     }
+}
+
+// A full disk at any file, a flush or a rename that fails, midway through an
+// export, is named with status 1 and leaves the package as it was, with no
+// file cut short or left under a temporary name.
+TEST(Export, FailsMidwayLeavingThePackageAsItWas) {
+    const Entries set = files_from_seed(777);
     if (!FaultyMount::available())
         GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
     // An earlier export of another set, which a failed export leaves as it was.
