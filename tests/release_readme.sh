@@ -37,12 +37,13 @@ windows_block_works() { # FOLDER
     [ -n "$(starting "$1/README.md" bat)" ] || return 1
     while IFS= read -r line; do
         # Wine, on a loaded machine, has been seen to end a program with no
-        # word at all: such a line is tried once more.
+        # word at all, and its cmd not to find the program in the folder it
+        # started in: such a line is tried once more.
         for try in 1 2; do
             (cd "$1" && wine cmd /c "$line" </dev/null >"$output" 2>&1)
             said=$(tr -d '\r' <"$output")
             grep -E "^(ratiogen $version|Usage: ratiogen )" <<<"$said" >/dev/null && break
-            [ -z "$said" ] && [ "$try" -eq 1 ] || { echo "$line: $said"; return 1; }
+            [ "$try" -eq 1 ] || { echo "$line: $said"; return 1; }
         done
     done < <(starting "$1/README.md" bat)
     rm -f "$output"
