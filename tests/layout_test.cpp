@@ -87,7 +87,8 @@ TEST(Metadata, TheCountItGives) {
         {"cms", "n_input: off\n", 0, false},
         {"cms", "n_input: .5\n", 0, false},
         {"cms", "n_input: 21\nn_input: 10\n", 10, false},
-        {"cms", "n_input: 1:30\n", 90, false}, // base 60
+        {"cms", "x: {a: 1, b: [2, 3]}\ny:\n  - 1\n  - z: 2\nn_input: 21\n", 21, false}, // past nested values
+        {"cms", "n_input: 1:30\n", 90, false},                                          // base 60
         {"cms", "n_input: 1:7\n", 67, false},
         {"cms", "n_input: 1:60\n", std::nullopt, true}, // no base 60: int() refuses the text
         {"cms", "n_input: 21.\n", 21, false},
