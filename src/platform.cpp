@@ -79,7 +79,8 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>> &windows_steps() {
 
 // The sum of the table's entries, each times its coefficient, mod 2^32: a
 // draw found at its place, most of the work of a search over seeds. Always
-// inlined, so that a caller built for more of the processor builds it so.
+// inlined, as is the loop below, so that a caller built for more of the
+// processor builds them so.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
@@ -108,43 +109,22 @@ plain_gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positi
 // The same with AVX2, eight products a step where plain x86-64 has none of
 // 32 bits: most x86-64 processors have it, and the program asks the one it
 // runs on.
-__attribute__((target("avx2"))) std::uint32_t wide_weighted_sum(const Coefficients &coefficients,
-                                                                const std::uint32_t (&table)[32]) {
-    return plain_weighted_sum(coefficients, table);
-}
-
 __attribute__((target("avx2"))) void wide_gnu_at_each(const std::uint32_t (*const *tables)[32],
                                                       const size_t *positions, int *values, size_t count) {
     plain_gnu_at_each(tables, positions, values, count);
 }
-
-bool wide() {
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return avx2;
-}
-#else
-std::uint32_t wide_weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
-    return plain_weighted_sum(coefficients, table);
-}
-
-void wide_gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positions, int *values,
-                      size_t count) {
-    plain_gnu_at_each(tables, positions, values, count);
-}
-
-bool wide() { return false; }
 #endif
-
-std::uint32_t weighted_sum(const Coefficients &coefficients, const std::uint32_t (&table)[32]) {
-    return wide() ? wide_weighted_sum(coefficients, table) : plain_weighted_sum(coefficients, table);
-}
 
 void gnu_at_each(const std::uint32_t (*const *tables)[32], const size_t *positions, int *values,
                  size_t count) {
-    if (wide())
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (avx2) {
         wide_gnu_at_each(tables, positions, values, count);
-    else
-        plain_gnu_at_each(tables, positions, values, count);
+        return;
+    }
+#endif
+    plain_gnu_at_each(tables, positions, values, count);
 }
 
 } // namespace
@@ -208,7 +188,10 @@ int DrawsAt::operator[](size_t position) const {
         const auto &[multiplier, addend] = windows_steps()[position];
         return static_cast<int>((multiplier * seed + addend) >> 16 & 0x7FFF);
     }
-    return static_cast<int>(weighted_sum(gnu_coefficients()[first_draw + position], table) >> 1);
+    const std::uint32_t(*const own)[32] = &table;
+    int value = 0;
+    gnu_at_each(&own, &position, &value, 1);
+    return value;
 }
 
 Draws::Draws(unsigned seed, Platform platform) {
