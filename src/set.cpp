@@ -74,12 +74,6 @@ std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platfor
     return memory.files();
 }
 
-SetPairs drawn_set(unsigned seed, Platform platform) {
-    SetPairs tests;
-    draw_set(seed, platform, tests);
-    return tests;
-}
-
 void draw_set(unsigned seed, Platform platform, SetPairs &tests) {
     WrittenOut next(seed, platform);
     for (int N = first_test; N <= last_test; N++) {
@@ -113,10 +107,6 @@ std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
 
 static_assert(test_count * (1 + 2 * (count_modulus - 1)) <= static_cast<int>(DrawsAt::reach),
               "a set's draws lie within the reach of DrawsAt");
-
-std::array<int, test_count> drawn_counts(unsigned seed, Platform platform) {
-    return drawn_counts(std::vector<DrawsAt>{DrawsAt(seed, platform)})[0];
-}
 
 std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws) {
     std::vector<std::array<int, test_count>> counts(draws.size());

@@ -27,9 +27,7 @@ std::map<std::string, std::string> set_in_memory(unsigned seed, Platform platfor
 
 // The tests seed draws on the platform, as numbers only, from the
 // generator written out for it, which draws what the C runtime's does,
-// faster.
-SetPairs drawn_set(unsigned seed, Platform platform);
-// The same into tests, whose room is used again: a search draws many sets.
+// faster; into tests, whose room is used again: a search draws many sets.
 void draw_set(unsigned seed, Platform platform, SetPairs &tests);
 
 // Which of the tests given (by number, from first_test; null for none) seed
@@ -39,9 +37,8 @@ void draw_set(unsigned seed, Platform platform, SetPairs &tests);
 std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
                                 const std::array<const Pairs *, test_count> &tests);
 
-// The line counts of the tests seed draws, as drawn_set draws them, their
-// pairs passed over; and those of several seeds' draws at once, side by
-// side: where one seed's count lies follows from its last, so each waits on
-// the last one's memory, while the seeds' own do not wait on each other.
-std::array<int, test_count> drawn_counts(unsigned seed, Platform platform);
+// The line counts of the tests each seed draws, as draw_set draws them,
+// their pairs passed over, several seeds' side by side: where one seed's
+// count lies follows from its last, so each waits on the last one's memory,
+// while the seeds' own do not wait on each other.
 std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws);

@@ -126,13 +126,20 @@ TEST(SeedSearch, FromTheSecondsTheFilesWereWrittenIn) {
     }
 }
 
+// The tests seed draws on this platform, as numbers.
+SetPairs drawn_set(unsigned seed) {
+    SetPairs tests;
+    draw_set(seed, own_platform, tests);
+    return tests;
+}
+
 // A test with no pairs is drawn by too many seeds to tell one: it is a
 // seed's beside that seed's tests with pairs, and tells no seed alone.
 TEST(SeedSearch, TestsWithNoPairs) {
     unsigned seed = S;
     int empty = 0; // a test that seed draws with no pairs
     while (empty == 0) {
-        const SetPairs drawn = drawn_set(++seed, own_platform);
+        const SetPairs drawn = drawn_set(++seed);
         for (const auto &[N, pairs] : drawn)
             if (pairs.empty() && empty == 0)
                 empty = N;
@@ -151,7 +158,7 @@ TEST(SeedSearch, TestsWithNoPairs) {
 // The first seed from start on that draws test N with no pairs.
 unsigned seed_with_no_pairs_at(int N, unsigned start) {
     unsigned seed = start;
-    while (!drawn_set(seed, own_platform).at(N).empty())
+    while (!drawn_set(seed).at(N).empty())
         seed++;
     return seed;
 }
@@ -207,7 +214,7 @@ TEST(SeedSearch, StoppedRunsAndCopies) {
                    empty_first_old = seed_with_no_pairs_at(first_test, S);
     // (The first covering seeds from its second and the one before draw test
     // 15 with pairs: a --cover run begun then could have written it.)
-    const auto draws_15_empty = [](unsigned seed) { return drawn_counts(seed, own_platform)[0] == 0; };
+    const auto draws_15_empty = [](unsigned seed) { return drawn_set(seed).at(first_test).empty(); };
     unsigned empty_first_twice = S;
     while (!draws_15_empty(empty_first_twice) || !draws_15_empty(empty_first_twice + 1) ||
            draws_15_empty(*first_covering(empty_first_twice - 1, own_platform)) ||
