@@ -140,8 +140,7 @@ Checked check_set(const std::optional<unsigned> &seed, Platform platform) {
         report.seed = found.finding;
         report.mixed = std::move(found.mixed);
     }
-    checked.inputs = inputs(tests);
-    add_rows(tests, checked.hand_made, checked.inputs, report);
+    add_rows(tests, checked.hand_made, inputs(tests), report);
     report.status = report.failed == 0 ? 0 : 1;
     return checked;
 }

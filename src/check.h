@@ -10,14 +10,12 @@
 #include "runs.h"
 #include "set_shape.h"
 
-// What a check found: its report, the files as read, the pairs of each
-// test of the set whose input is whole, by its number, and the hand-made
+// What a check found: its report, the files as read, and the hand-made
 // tests beside the set.
 struct Checked {
     Platform platform = own_platform; // whose set it is
     SetReport report;
     Files files;
-    SetPairs inputs;
     std::vector<HandMade> hand_made;
 };
 

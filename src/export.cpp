@@ -1,11 +1,8 @@
 #include "export.h"
 
-#include <algorithm>
-#include <limits>
 #include <map>
 #include <set>
 
-#include "bounds.h"
 #include "check.h"
 #include "checksum.h"
 #include "commit.h"
@@ -14,15 +11,12 @@
 #include "folders.h"
 #include "journal.h"
 #include "lock.h"
-#include "metadata.h"
-#include "output.h"
 #include "ownership.h"
-#include "package.h"
 #include "package_folders.h"
 #include "platform.h"
 #include "recovery.h"
 #include "report.h"
-#include "set.h"
+#include "set_shape.h"
 #include "text_report.h"
 
 namespace {
@@ -49,14 +43,12 @@ void remove_left_temporaries(Beneath &package, const Layout &layout, const Recor
         remove_dead_temporaries(package, folder, in_it);
 }
 
-// The note of the tests with the same input, in the package's numbers,
-// which the check's own line does not use; none where there are none.
+// The note of the tests with the same input that the check found, in the
+// package's numbers, which the check's own line does not use; none where
+// there are none.
 std::optional<Remark> same_input_note(const Layout &layout, const std::string &dir, int first,
                                       const Checked &checked) {
-    SetPairs inputs = checked.inputs;
-    for (const HandMade &test : checked.hand_made)
-        inputs[test.number] = test.judged.pairs;
-    const std::string same = same_input_groups(same_inputs(inputs), [&](int N) {
+    const std::string same = same_input_groups(checked.report.reach.same_input, [&](int N) {
         return name_of(layout, {"", ""}, package_number(N, first));
     });
     if (same.empty())
