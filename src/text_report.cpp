@@ -9,6 +9,9 @@ namespace {
 
 std::string shown(const std::optional<long long> &value) { return value ? std::to_string(*value) : "-"; }
 
+// How a table's closing line ends: "all ok", or "2 FAILED".
+std::string verdict(int failed) { return failed == 0 ? "all ok" : std::to_string(failed) + " FAILED"; }
+
 // A row of the table; a hand-made test's result says whose it is and,
 // where its answer file is missing, the answer an export writes for it.
 std::string row_line(const SetRow &row) {
@@ -124,8 +127,8 @@ void show_set_report(const SetReport &report, bool quiet) {
     const auto name = [](int N) { return std::to_string(N); };
     print(table + std::to_string(test_count) + " tests checked" +
           (report.hand_made == 0 ? "" : " (and " + std::to_string(report.hand_made) + " hand-made)") + ": " +
-          (report.failed == 0 ? std::string("all ok") : std::to_string(report.failed) + " FAILED") + "\n" +
-          reach_lines(report.reach, name) + "seed: " + seed_words(report.seed) + "\n");
+          verdict(report.failed) + "\n" + reach_lines(report.reach, name) +
+          "seed: " + seed_words(report.seed) + "\n");
 }
 
 void show_package_report(const PackageReport &report, bool quiet) {
@@ -147,8 +150,8 @@ void show_package_report(const PackageReport &report, bool quiet) {
     const size_t count = report.rows.size();
     print(table +
           reach_lines(report.reach, [&](int index) { return report.rows[static_cast<size_t>(index)].test; }) +
-          std::to_string(count) + (count == 1 ? " test" : " tests") + " the judge will import: " +
-          (report.failed == 0 ? std::string("all ok") : std::to_string(report.failed) + " FAILED") + "\n");
+          std::to_string(count) + (count == 1 ? " test" : " tests") +
+          " the judge will import: " + verdict(report.failed) + "\n");
 }
 
 void show_export_report(const ExportReport &report) {

@@ -53,11 +53,13 @@ std::string row(bool of_package, const std::string &test, const json &row, const
     return line;
 }
 
-// What standard error says of a report's faults and notes, sorted: the
-// document keeps the two apart. A message that names its file itself
-// stands alone.
-std::vector<std::string> remark_lines(const json &report) {
+// What standard error says of a report's refusal, faults and notes (the
+// document keeps the last two apart, so callers compare them sorted). A
+// message that names its file itself stands alone.
+std::vector<std::string> error_lines(const json &report) {
     std::vector<std::string> said;
+    if (report.contains("refusal"))
+        said.push_back("ratiogen: " + report.at("refusal").get<std::string>());
     for (const char *kind : {"faults", "notes"})
         for (const json &remark : report.at(kind)) {
             const std::string message = remark.at("message");
@@ -108,6 +110,9 @@ std::vector<std::string> reach_lines(const json &report) {
     return lines;
 }
 
+// How a table's closing line ends: "all ok", or "2 FAILED".
+std::string verdict(int failed) { return failed == 0 ? "all ok" : std::to_string(failed) + " FAILED"; }
+
 std::vector<int> numbers(const json &values) { return values.get<std::vector<int>>(); }
 
 std::string seed_line(const json &found) {
@@ -136,10 +141,7 @@ struct Said {
 
 Said set_check_text(const json &check) {
     Said said;
-    if (check.contains("refusal"))
-        said.err.push_back("ratiogen: " + check.at("refusal").get<std::string>());
-    for (const std::string &line : remark_lines(check))
-        said.err.push_back(line);
+    said.err = error_lines(check);
     const json &mixed = check.at("mixed");
     if (!mixed.empty()) {
         const auto whose = [](const json &run) {
@@ -169,14 +171,13 @@ Said set_check_text(const json &check) {
                      ? "; no " + out_name(N) + ": an export writes " + optional_number(test.at("answer"))
                      : "") +
                 ")";
-        std::string line =
-            row(false, std::to_string(N), test, optional_number(test.at("multiplier")), result);
-        said.out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        said.out.push_back(
+            row(false, std::to_string(N), test, optional_number(test.at("multiplier")), result));
     }
     const int hand_made = check.at("hand_made"), failed = check.at("failed");
     said.out.push_back("21 tests checked" +
                        (hand_made == 0 ? "" : " (and " + std::to_string(hand_made) + " hand-made)") + ": " +
-                       (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED"));
+                       verdict(failed));
     for (const std::string &line : reach_lines(check))
         said.out.push_back(line);
     said.out.push_back(seed_line(check.at("seed")));
@@ -185,11 +186,7 @@ Said set_check_text(const json &check) {
 
 Said package_check_text(const json &package) {
     Said said;
-    if (package.contains("refusal"))
-        said.err.push_back("ratiogen: " + package.at("refusal").get<std::string>());
-    for (const std::string &line : remark_lines(package))
-        said.err.push_back(line);
-    said.err = sorted(said.err);
+    said.err = sorted(error_lines(package));
     if (package.contains("verdict"))
         said.out.push_back(package.at("verdict"));
     if (package.at("tests").empty())
@@ -201,8 +198,7 @@ Said package_check_text(const json &package) {
         said.out.push_back(line);
     const int imported = package.at("imported"), failed = package.at("failed");
     said.out.push_back(std::to_string(imported) + (imported == 1 ? " test" : " tests") +
-                       " the judge will import: " +
-                       (failed == 0 ? std::string("all ok") : std::to_string(failed) + " FAILED"));
+                       " the judge will import: " + verdict(failed));
     return said;
 }
 
@@ -226,16 +222,7 @@ json both_reports(const Lay &lay, const std::vector<std::string> &arguments,
     EXPECT_EQ(document.at("format"), 1);
     EXPECT_EQ(document.at("status"), text.status);
     const Said said = text_of(document);
-    // A row's padding ends at its result; the table's own lines keep theirs.
-    std::vector<std::string> out = lines_in(text.out);
-    for (std::string &line : out)
-        if (line.rfind("test ", 0) != 0)
-            line = line.substr(0, line.find_last_not_of(' ') + 1);
-    std::vector<std::string> made = said.out;
-    for (std::string &line : made)
-        if (line.rfind("test ", 0) != 0)
-            line = line.substr(0, line.find_last_not_of(' ') + 1);
-    EXPECT_EQ(made, out);
+    EXPECT_EQ(said.out, lines_in(text.out));
     EXPECT_EQ(said.err, sorted(lines_in(text.err)));
     return document;
 }
@@ -337,7 +324,7 @@ TEST(Export, JsonReportHoldsTheTextReport) {
         said.out.push_back(exported.at("outcome"));
         if (exported.contains("imported"))
             said.out.push_back(exported.at("imported"));
-        for (const std::string &line : remark_lines(exported))
+        for (const std::string &line : error_lines(exported))
             said.err.push_back(line);
         said.err = sorted(said.err);
         return said;
