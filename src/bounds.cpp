@@ -4,22 +4,30 @@
 
 namespace {
 
-// The bounds of the draws, one bit each in reached(), in this order.
+// The bounds of the draws, one bit each, in this order.
 const std::string bound_names[] = {"n=0", "n=" + std::to_string(count_modulus - 1),
                                    "a=1", "a=" + std::to_string(a_modulus),
                                    "k=1", "k=" + std::to_string(k_modulus)};
-constexpr unsigned all_bounds = (1u << 6) - 1;
 
 // The bounds that one test's pairs reach.
 unsigned reached(const Pairs &pairs) {
-    unsigned bits = (pairs.empty() ? 1u : 0u) | (pairs.size() == count_modulus - 1 ? 2u : 0u);
-    for (const auto &[a, b] : pairs)
-        bits |= (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
-                (b == a * k_modulus ? 32u : 0u);
+    unsigned bits = count_bounds(pairs.size());
+    for (const auto &pair : pairs)
+        bits |= pair_bounds(pair);
     return bits;
 }
 
 } // namespace
+
+unsigned count_bounds(size_t count) {
+    return (count == 0 ? 1u : 0u) | (count == count_modulus - 1 ? 2u : 0u);
+}
+
+unsigned pair_bounds(std::pair<int, int> pair) {
+    const auto [a, b] = pair;
+    return (a == 1 ? 4u : 0u) | (a == a_modulus ? 8u : 0u) | (b == a ? 16u : 0u) |
+           (b == a * k_modulus ? 32u : 0u);
+}
 
 std::vector<std::string> missed_bounds(const SetPairs &tests) {
     unsigned bits = 0;
@@ -45,19 +53,6 @@ std::vector<std::vector<int>> same_inputs(const SetPairs &tests) {
     for (const auto &[first, numbers] : groups)
         ordered.push_back(numbers);
     return ordered;
-}
-
-// Without the names of missed_bounds and the groups of same_inputs: a
-// search tests hundreds of sets.
-bool covers(const SetPairs &tests) {
-    unsigned bits = 0;
-    for (auto test = tests.begin(); test != tests.end(); ++test) {
-        bits |= reached(test->second);
-        for (auto earlier = tests.begin(); earlier != test; ++earlier)
-            if (earlier->second == test->second)
-                return false;
-    }
-    return bits == all_bounds;
 }
 
 std::vector<PastDraw> past_draws(const SetPairs &inputs) {

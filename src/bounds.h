@@ -1,11 +1,18 @@
-// What a set's tests reach, as numbers only: the bounds of the draws, the
-// tests with the same input, and whether a set covers both.
+// What a set's tests reach, as numbers only: the bounds of the draws and
+// the tests with the same input.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "set_shape.h"
+
+// The bounds of the draws as bits, for a search that tests hundreds of
+// sets: those a test reaches by its line count, those one of its pairs
+// reaches, and all of them.
+unsigned count_bounds(size_t count);
+unsigned pair_bounds(std::pair<int, int> pair);
+constexpr unsigned all_bounds = (1u << 6) - 1;
 
 // The bounds of the draws that no test reaches, in order: n=0, n=100, a=1,
 // a=20, k=1, k=50.
@@ -22,6 +29,3 @@ struct PastDraw {
     std::string value;
 };
 std::vector<PastDraw> past_draws(const SetPairs &inputs);
-
-// Whether a set reaches every bound and has no two tests alike.
-bool covers(const SetPairs &tests);

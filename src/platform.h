@@ -44,30 +44,6 @@ class WrittenOut {
     unsigned i = 0;
 };
 
-// A platform's draws from a seed at any place in their order, each found
-// without the draws before it, for a search that needs a few of each seed's
-// (its line counts): the GNU generator's values are sums of the first 31 of
-// its table with coefficients that no seed changes, and the Windows one's
-// an affine function of the seed. It reaches as far as a whole set's draws.
-class DrawsAt {
-  public:
-    static constexpr size_t reach = 4224; // past 21 tests of 1 + 2 * 100 draws each
-    DrawsAt(unsigned seed, Platform platform);
-    // The value the position-th draw from the seed gives (from 0, below reach).
-    int operator[](size_t position) const;
-    // The draw at positions[k] of each draws[k], for count of them side by
-    // side, into values: their loads from memory overlap.
-    static void at_each(const DrawsAt *draws, const size_t *positions, int *values, size_t count);
-    // Makes these the draws of the next seed (4294967295 followed by 0), in
-    // a few steps where the seed's table follows from the last one's.
-    void next_seed();
-
-  private:
-    bool windows;
-    std::uint32_t seed;
-    std::uint32_t table[32] = {}; // the GNU generator's first 31 entries, then 0
-};
-
 // The draws of a run of the platform's from a seed: the C runtime's own
 // rand() on its own platform, else the generator written out here.
 class Draws {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "draws_at.h"
 #include "platform.h"
 #include "tally.h"
 
@@ -14,16 +15,6 @@ namespace {
 
 // The formats of test N's file names, for write_set and for every reader.
 constexpr char input_format[] = ".%d.in", answer_format[] = ".%d.out";
-
-// The draws of a test from a generator: its line count, and each line's a
-// and then b = k * a.
-template <class Generator> int draw_count(Generator &next) { return next() % count_modulus; }
-
-template <class Generator> std::pair<int, int> draw_pair(Generator &next) {
-    int a = next() % a_modulus + 1;
-    int b = (next() % k_modulus + 1) * a;
-    return {a, b};
-}
 
 } // namespace
 
@@ -108,16 +99,8 @@ std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
 static_assert(test_count * (1 + 2 * (count_modulus - 1)) <= static_cast<int>(DrawsAt::reach),
               "a set's draws lie within the reach of DrawsAt");
 
-std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws) {
-    std::vector<std::array<int, test_count>> counts(draws.size());
-    std::vector<size_t> positions(draws.size());
-    std::vector<int> values(draws.size());
-    for (size_t t = 0; t < test_count; t++) {
-        DrawsAt::at_each(draws.data(), positions.data(), values.data(), draws.size());
-        for (size_t k = 0; k < draws.size(); k++) {
-            counts[k][t] = values[k] % count_modulus;
-            positions[k] += 1 + 2 * static_cast<size_t>(counts[k][t]); // the count, then a and k of each pair
-        }
-    }
+std::array<SeedBatch::Values, test_count> drawn_counts(const SeedBatch &batch) {
+    std::array<SeedBatch::Values, test_count> counts{};
+    batch.chained_counts(count_modulus, 2, counts); // the count, then a and k of each pair
     return counts;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "draws_at.h"
 #include "output.h"
 #include "platform.h"
 #include "set_shape.h"
@@ -37,8 +38,7 @@ void draw_set(unsigned seed, Platform platform, SetPairs &tests);
 std::uint32_t tests_drawn_alike(unsigned seed, Platform platform,
                                 const std::array<const Pairs *, test_count> &tests);
 
-// The line counts of the tests each seed draws, as draw_set draws them,
-// their pairs passed over, several seeds' side by side: where one seed's
-// count lies follows from its last, so each waits on the last one's memory,
-// while the seeds' own do not wait on each other.
-std::vector<std::array<int, test_count>> drawn_counts(const std::vector<DrawsAt> &draws);
+// The line counts of the tests each seed of the batch draws, as draw_set
+// draws them, their pairs passed over: counts[t][k] is test first_test + t's
+// from seed first() + k.
+std::array<SeedBatch::Values, test_count> drawn_counts(const SeedBatch &batch);

@@ -27,6 +27,16 @@ constexpr size_t largest_input =
     (count_modulus - 1) * (digits(a_modulus) + 1 + digits(a_modulus * k_modulus) + 2);
 constexpr size_t largest_answer = digits(count_modulus - 1);
 
+// The draws of a test from a generator: its line count, and each line's a
+// and then b = k * a.
+template <class Generator> int draw_count(Generator &next) { return next() % count_modulus; }
+
+template <class Generator> std::pair<int, int> draw_pair(Generator &next) {
+    int a = next() % a_modulus + 1;
+    int b = (next() % k_modulus + 1) * a;
+    return {a, b};
+}
+
 // Each test's pairs, by test number.
 using Pairs = std::vector<std::pair<int, int>>;
 using SetPairs = std::map<int, Pairs>;

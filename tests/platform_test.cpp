@@ -2,8 +2,10 @@
 // platform's sets: each draws what its C runtime's rand() does.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "draws_at.h"
 #include "platform.h"
 
 namespace {
@@ -49,48 +51,54 @@ TEST(Generator, DrawsWhatTheRuntimeDraws) {
     }
 }
 
+std::string seed_on(unsigned seed, Platform platform) {
+    return std::to_string(seed) + (platform == Platform::Windows ? " on Windows" : " on Linux");
+}
+
 // Each draw found at its place is the one drawn there in order, on either
 // platform, as far as a whole set's draws reach.
 TEST(Generator, DrawsAtAPlaceAreThoseInOrder) {
-    for (const Platform platform : {Platform::Linux, Platform::Windows}) {
+    for (const Platform platform : {Platform::Linux, Platform::Windows})
         for (const unsigned seed : {0u, 1u, 777u, 2147483647u, 2147483648u, 4294967295u}) {
-            SCOPED_TRACE(std::to_string(seed) +
-                         (platform == Platform::Windows ? " on Windows" : " on Linux"));
+            SCOPED_TRACE(seed_on(seed, platform));
             const std::vector<int> in_order = draws(seed, platform, true, static_cast<int>(DrawsAt::reach));
             const DrawsAt at(seed, platform);
             for (size_t position = 0; position < DrawsAt::reach; position++)
                 ASSERT_EQ(at[position], in_order[position]) << "draw " << position;
-            // Side by side with others: 70 at once, past the batch of 64, at
-            // positions that differ.
-            const std::vector<DrawsAt> each(70, at);
-            std::vector<size_t> positions(each.size());
-            for (size_t k = 0; k < positions.size(); k++)
-                positions[k] = (k * 61) % DrawsAt::reach;
-            std::vector<int> values(each.size());
-            DrawsAt::at_each(each.data(), positions.data(), values.data(), each.size());
-            for (size_t k = 0; k < positions.size(); k++)
-                ASSERT_EQ(values[k], in_order[positions[k]]) << "draw " << positions[k];
         }
-    }
 }
 
-// The draws of the next seed, made from the last seed's, are those of that
-// seed afresh, across the seeds whose tables start anew (0, 1, 2^31) too.
-TEST(Generator, TheNextSeedsDrawsAreItsOwn) {
-    for (const Platform platform : {Platform::Linux, Platform::Windows}) {
-        for (const unsigned start : {4294967290u, 2147483640u, 2147483000u, 123456u}) {
-            DrawsAt next(start, platform);
-            for (unsigned seed = start + 1; seed != start + 20; seed++) {
-                SCOPED_TRACE(std::to_string(seed) +
-                             (platform == Platform::Windows ? " on Windows" : " on Linux"));
-                next.next_seed();
-                const DrawsAt afresh(seed, platform);
-                for (const size_t position :
-                     {size_t{0}, size_t{1}, size_t{30}, size_t{31}, DrawsAt::reach - 1})
-                    ASSERT_EQ(next[position], afresh[position]) << "draw " << position;
+// A batch's chains of counts are each of its seeds' own, walked draw by
+// draw, in batch after batch, across the seeds whose tables start anew (0,
+// 1 and 2^31 follow from no seed before them) and across batches that begin
+// at one of them; for a set's chain and for another.
+TEST(Generator, ABatchsCountsAreEachSeedsOwn) {
+    constexpr unsigned width = SeedBatch::width;
+    struct Chain {
+        unsigned modulus, per_item;
+        size_t length;
+    };
+    for (const Chain chain : {Chain{101, 2, 21}, Chain{7, 3, 60}})
+        for (const Platform platform : {Platform::Linux, Platform::Windows})
+            for (const unsigned start : {4294967290u, 0u - width, 1u - width, 2147483640u,
+                                         2147483648u - width, 2147483000u, 123456u, 0u}) {
+                SeedBatch batch(start, platform);
+                for (unsigned first = start; first != start + 4 * width; first += width, batch.next()) {
+                    ASSERT_EQ(batch.first(), first);
+                    std::vector<SeedBatch::Values> counts(chain.length);
+                    batch.chained_counts(chain.modulus, chain.per_item, counts);
+                    for (unsigned k = 0; k < width; k++) {
+                        SCOPED_TRACE(seed_on(first + k, platform));
+                        const DrawsAt draws(first + k, platform);
+                        size_t position = 0;
+                        for (size_t t = 0; t < chain.length; t++) {
+                            const int count = draws[position] % static_cast<int>(chain.modulus);
+                            ASSERT_EQ(counts[t][k], count) << "count " << t;
+                            position += 1 + chain.per_item * static_cast<size_t>(count);
+                        }
+                    }
+                }
             }
-        }
-    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "cover.h"
 #include "seed_search.h"
 #include "set.h"
@@ -392,6 +393,39 @@ TEST(SeedLine, TheTestsCountedAndNamedMakeTheSet) {
             tests[N - first_test].input_fault = Fault{1, "the file is empty"};
         }
         EXPECT_EQ("seed: " + seed_words(given_seed_finding(tests, 777)), c.line);
+    }
+}
+
+// The covering search, which tells sets apart from their counts and first
+// pairs, finds what the check's own report finds of each set drawn whole:
+// every bound reached and no two inputs alike. Searches one after the other
+// on either platform, across the last seed, over seeds whose tables start
+// anew, and from a seed whose counts may cover but two of whose inputs are
+// alike.
+TEST(CoverSearch, FindsTheFirstSetTheReportFindsCovering) {
+    struct Case {
+        Platform platform;
+        unsigned start;
+    };
+    const Case cases[] = {
+        {Platform::Linux, 4294967000u}, {Platform::Linux, 2147480000u},   {Platform::Linux, 0u},
+        {Platform::Linux, 1660008u},    {Platform::Windows, 4294967000u}, {Platform::Windows, 0u},
+        {Platform::Windows, 2624345u},
+    };
+    for (const Case &c : cases) {
+        unsigned from = c.start;
+        for (int search = 0; search < 12; search++) {
+            SCOPED_TRACE(std::to_string(from) + (c.platform == Platform::Windows ? " on Windows" : ""));
+            unsigned expected = from;
+            SetPairs tests;
+            for (;; expected++) {
+                draw_set(expected, c.platform, tests);
+                if (missed_bounds(tests).empty() && same_inputs(tests).empty())
+                    break;
+            }
+            ASSERT_EQ(first_covering(from, c.platform), expected);
+            from = expected + 1;
+        }
     }
 }
 
