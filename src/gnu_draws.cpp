@@ -187,8 +187,6 @@ void gnu_draws_table(unsigned seed, std::uint32_t (&table)[32]) {
     table[31] = 0;
 }
 
-// Entry 0 of a table is the seed; entry i from 1 is 16807^i times it, mod
-// 2^31 - 1, and so grows by its step from one seed to a later one.
 void gnu_later_table(const std::uint32_t (&from)[32], std::uint32_t seed, std::uint32_t n,
                      std::uint32_t (&table)[32]) {
     if (table_starts_anew(seed + 1, n))
