@@ -1,8 +1,6 @@
 #include "cover.h"
 
-#include <algorithm>
 #include <array>
-#include <string>
 
 #include "bounds.h"
 #include "draws_at.h"

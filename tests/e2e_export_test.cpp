@@ -583,6 +583,17 @@ TEST(Export, TouchesNothingButWhatExportsWrite) {
          },
          "ratiogen: pkg/" + std::string(record_name) +
              ":@LINE@: it lists statement/x.pdf, a file no export writes" + refused},
+        {"a record with CR LF line endings, as a checkout may give it, naming a setter's file", false,
+         [&](const fs::path &dir, const std::string &line_of_15) {
+             fs::create_directories(dir / "pkg/statement");
+             fs::copy_file(dir / "pkg/data/secret/15.in", dir / "pkg/statement/x.pdf");
+             append(dir, line_of_15.substr(0, 34) + "statement/x.pdf");
+             const std::string record = read_file(dir / "pkg" / record_name);
+             write_entries(dir / "pkg",
+                           {{record_name, std::regex_replace(record, std::regex("\n"), "\r\n")}});
+         },
+         "ratiogen: pkg/" + std::string(record_name) +
+             ":@LINE@: it lists statement/x.pdf, a file no export writes" + refused},
         {"a record line naming a folder no export makes", false,
          [&](const fs::path &dir, const std::string &) {
              fs::create_directories(dir / "pkg/statement");

@@ -142,8 +142,9 @@ TEST(Writes, OneCallPerInputLineAndAnswerFile) {
 // An export puts no file in place before every new one is on the disk, and
 // the folders' entries are flushed after the last rename, so that a power cut
 // leaves the old package or the new one. The journal of the renames is put
-// in place first, for the next export to finish them. Each file is flushed on its own: a
-// flush of the whole file system would wait for every other writer's data.
+// in place first, and its folder flushed, for the next export to finish them
+// after a power cut. Each file is flushed on its own: a flush of the whole
+// file system would wait for every other writer's data.
 TEST(Writes, AnExportFlushesBeforeItRenames) {
     if (!on_path("strace"))
         GTEST_SKIP() << "needs strace";
@@ -188,6 +189,10 @@ TEST(Writes, AnExportFlushesBeforeItRenames) {
     EXPECT_EQ(renamed.size(), 45u); // 42 test files, the metadata file, the record and the journal
     EXPECT_EQ(first_rename->second.rfind("." + journal_name + ".", 0), 0u)
         << first_rename->second << " renamed before the journal was written";
+    const auto second_rename = std::find_if(std::next(first_rename), calls.end(), is("rename"));
+    EXPECT_NE(std::find(first_rename, second_rename, std::pair<std::string, std::string>("fsync", "pkg")),
+              second_rename)
+        << "a test renamed before the journal's entry in pkg was flushed";
     EXPECT_FALSE(fs::exists(dir.path / "pkg" / journal_name)) << "the journal is left";
     for (const std::string &file : renamed)
         EXPECT_EQ(flushed.count(file), 1u) << file << " renamed unflushed";

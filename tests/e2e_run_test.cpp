@@ -191,6 +191,9 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         {{"operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"-s", "1", "operand"}, 2, Err, usage_error("unexpected argument 'operand'")},
         {{"--seed"}, 2, Err, usage_error("option '--seed' needs a value")},
+        // An option cut short to what begins one alone is that option.
+        {{"--se"}, 2, Err, usage_error("option '--se' needs a value")},
+        {{"--cov=3"}, 2, Err, usage_error("option '--cov=3' takes no value")},
         {{"-s"}, 2, Err, usage_error("option '-s' needs a value")},
         {{"-s", "1", "--seed=2"}, 2, Err, usage_error("the seed is given twice: '--seed=2'")},
         {{"-s", "5", "-s", "5"}, 2, Err, usage_error("the seed is given twice: '-s 5'")},
@@ -412,6 +415,30 @@ TEST(CommandLine, AnswersWithoutTouchingTheDirectory) {
         EXPECT_TRUE(std::regex_search(text, std::regex(c.pattern))) << text;
         EXPECT_EQ(c.stream == Out ? result.err : result.out, "");
         EXPECT_EQ(entries(dir.path), before);
+    }
+}
+
+// --help names each layout's two files as an export writes them, test N of
+// the set at the layout's own number.
+TEST(CommandLine, HelpNamesEachLayoutsFiles) {
+    const TempDir dir;
+    const Outcome help = run(dir.path, {"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    std::string text; // the help's words with single spaces, its wrapping undone
+    for (const char c : help.out)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    for (const std::string &format : formats) {
+        const int shift = first_test - default_first(format);
+        const std::string N = shift == 0 ? "N" : "(N-" + std::to_string(shift) + ")";
+        const auto named = [&](bool input) {
+            const std::string path = test_path(format, input, 7), number = number_name(format, 7);
+            return path.substr(0, path.rfind(number)) + N + path.substr(path.rfind(number) + number.size());
+        };
+        EXPECT_NE(text.find(format + " (" + named(true) + ", " + named(false) + ")"), std::string::npos)
+            << format << " in " << text;
     }
 }
 
