@@ -260,6 +260,35 @@ TEST(Writes, TheNextExportFinishesAKilledOne) {
     }
 }
 
+// Where the journal of a killed export cannot be removed once the next
+// export has finished it, that export fails naming the journal: left in
+// place, it would have a later export redo its renames over newer files.
+TEST(Writes, AJournalLeftInPlaceFailsTheExport) {
+    if (!on_path("strace"))
+        GTEST_SKIP() << "needs strace";
+    if (!FaultyMount::available())
+        GTEST_SKIP() << "needs /dev/fuse and " << FaultyMount::program();
+    const TempDir killed, next, backing;
+    write_entries(killed.path, files_from_seed(2));
+    write_entries(next.path, files_from_seed(3));
+    const std::string on_disk = (backing.path / "pkg").string();
+    Launch how; // killed at its first test's rename, the journal in place
+    how.launcher = under_strace({"-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                                 "inject=rename,renameat,renameat2:signal=KILL:when=2"});
+    ASSERT_EQ(run(killed.path, {"--export=icpc", on_disk}, how).status, 128 + SIGKILL);
+    ASSERT_TRUE(fs::exists(backing.path / "pkg" / journal_name));
+    Outcome result;
+    std::string package;
+    {
+        const FaultyMount mount(backing.path, "pkg/" + journal_name, "stuck");
+        package = (mount.point.path / "pkg").string();
+        result = run(next.path, {"--export=icpc", package});
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ratiogen: " + package + "/" + journal_name + ": Device or resource busy\n")
+        << result.err;
+}
+
 // Each entry under dir, a folder's too, with when it was last changed: a
 // file made and removed again in a folder changes the folder's time.
 std::map<std::string, std::string> entries_and_times(const fs::path &dir) {
